@@ -1,0 +1,46 @@
+# The front door: every target installs what is missing, then builds with CMake.
+JOBS ?= $(shell nproc)
+export EMSDK_PYTHON ?= /usr/bin/python3
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: all setup build play test test-release test-web test-asan bench clean format
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+# Until the windowed game exists, play runs the headless round demo and prints its trace.
+play: build
+	./build/release/app/dogrun --headless --frames 400 --trace -
+
+test: setup test-release test-web test-asan
+	@echo "make test: all stages passed"
+
+test-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+# Compile the portable libraries with em++, so nothing the browser build cannot take creeps in.
+test-web:
+	emcmake cmake -S . -B build/web-check -DCMAKE_BUILD_TYPE=Release -DDOGRUN_WERROR=ON >/dev/null
+	cmake --build build/web-check -j $(JOBS)
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	bash scripts/bench.sh
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

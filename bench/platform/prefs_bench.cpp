@@ -1,0 +1,88 @@
+// The cost of one durable save of the stored record to the SQLite preference store.
+//
+// The store's file goes in $DOGRUN_BENCH_DIR if set, else in the current folder (the build
+// folder under `make bench`), so the figure is that of a real disk: a RAM-backed /tmp would
+// make every sync free. The time is wall-clock: a save is mostly waiting for the disk.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/sqlite_prefs.h"
+
+namespace {
+
+// A stored record of the size the game writes: about 200 bytes of compact JSON.
+std::string Record(int level) {
+    return R"({"saves":[{"name":"Level","type":2,"bool":false,"float":0.0,"int":)" +
+           std::to_string(level) +
+           R"(,"string":""},{"name":"Sound","type":0,"bool":true,"float":0.0,"int":0,)"
+           R"("string":""},{"name":"Bones","type":2,"bool":false,"float":0.0,"int":42,)"
+           R"("string":""}]})";
+}
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        const char* where = std::getenv("DOGRUN_BENCH_DIR");
+        path_ = std::filesystem::path(where != nullptr ? where : ".") /
+                ("bench-prefs-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::string File() const { return (path_ / engine::kPrefsFileName).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// synchronous is the only difference between the two runs: FULL is what the game uses.
+void SaveRecord(benchmark::State& state, const char* synchronous) {
+    BenchFolder folder;
+    auto opened = engine::SqlitePrefStore::Open(folder.File());
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return;
+    }
+    engine::SqlitePrefStore& store = *opened.value();
+    const std::string pragma = std::string("PRAGMA synchronous=") + synchronous;
+    sqlite3_exec(store.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+
+    // Two records, saved in turn, so every save really replaces the value.
+    const std::string records[2] = {Record(7), Record(8)};
+    state.counters["record_bytes"] = static_cast<double>(records[0].size());
+    int turn = 0;
+    for (auto _ : state) {
+        const engine::Result<void> saved = store.Set("GameData", records[turn]);
+        if (!saved) {
+            state.SkipWithError(saved.error().c_str());
+            break;
+        }
+        turn ^= 1;
+    }
+}
+
+void BM_DurableSave(benchmark::State& state) {
+    SaveRecord(state, "FULL");
+}
+void BM_SaveSyncNormal(benchmark::State& state) {
+    SaveRecord(state, "NORMAL");
+}
+
+BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// For information only: not durable across a power cut, and not what the game uses.
+BENCHMARK(BM_SaveSyncNormal)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

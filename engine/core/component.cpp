@@ -1,0 +1,53 @@
+#include "engine/core/component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+World& Component::world() const { return owner_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_ && registered_) owner_->world().UpdateLive(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (destroyRequested_ || !owner_ || owner_->IsDestroyed()) return {};
+    if (!registered_ || !owner_->activeInHierarchy()) {
+        Log::Error("engine", "Cannot start a routine on " + Describe() +
+                                 ": its object is inactive");
+        return {};
+    }
+    return owner_->world().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+    if (owner_) owner_->world().routines().StopAllOf(*this);
+}
+
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string Component::Describe() const {
+    std::string text = owner_ ? owner_->Describe() : std::string("(detached)");
+    return text + " (" + TypeName() + ")";
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Components: the behaviour attached to scene objects.
+//
+// The world calls a component's steps in the frame order documented in world.h:
+//   Awake       creation step: when the component is created (at scene load, in
+//               Instantiate, or when its object first becomes active)
+//   OnEnable    after Awake, and whenever the component or its object becomes enabled again
+//   Start       first-frame step: in the start phase of the frame after the one in which the
+//               component was created, or of the first frame in which it is enabled
+//   FixedUpdate every physics step, before the simulation
+//   Update      per-frame step
+//   LateUpdate  late per-frame step, after tweens and animation
+//   OnDisable   when the component or its object stops being enabled, and before OnDestroy
+//   OnDestroy   in the destruction phase after Destroy was requested (only if Awake ran)
+// None of them runs once destruction has been requested, except OnDisable and OnDestroy in
+// the destruction phase. An exception escaping a step is logged and the frame goes on.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class RefRemapper;
+
+class Component : public Handled {
+public:
+    Component() = default;
+    /// A copy (Instantiate) keeps the designer-set state and the enabled flag, never the
+    /// identity, the owner or the lifecycle progress.
+    Component(const Component& other) : Handled(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    /// The component's own enabled flag.
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    /// Sets the enabled flag; runs OnEnable or OnDisable when that changes whether it runs.
+    void SetEnabled(bool enabled);
+    /// Enabled, on an object active in the hierarchy, created and not being destroyed.
+    [[nodiscard]] bool isActiveAndEnabled() const { return live_ && !destroyRequested_; }
+    /// Destruction has been requested (the component is readable until the destruction phase).
+    [[nodiscard]] bool IsDestroyed() const { return destroyRequested_; }
+
+    /// Starts a timed routine on this component; its first step runs now. On an inactive
+    /// object it logs an error and starts nothing; once destruction was requested it silently
+    /// starts nothing.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops every routine started on this component.
+    void StopAllRoutines();
+
+    /// The type's name for logs: the C++ class name without namespaces.
+    virtual std::string TypeName() const;
+    std::string Describe() const override;
+
+    /// Lists every handle this component holds so that Instantiate can point references into
+    /// the copy. Override in components that hold references to objects or components.
+    virtual void VisitRefs(RefRemapper& remap) { (void)remap; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /// Engine components that live in another system (colliders, tweens) leave it here, at
+    /// the moment destruction is requested.
+    virtual void OnDestroyRequested() {}
+
+    /// Engine components that never need FixedUpdate, Update or LateUpdate (renderers,
+    /// colliders, lights) clear this in their constructor, so the per-frame loops skip them.
+    bool takesFrameSteps_ = true;
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+
+    GameObject* owner_ = nullptr;
+    CloneFn clone_ = nullptr;
+    std::uint64_t createdFrame_ = 0;
+    bool enabled_ = true;
+    bool registered_ = false;        // in the world's update list
+    bool awoken_ = false;            // Awake has run
+    bool live_ = false;              // OnEnable delivered without a matching OnDisable
+    bool started_ = false;           // Start has run
+    bool destroyRequested_ = false;
+    bool pendingDelete_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The shared random generator. Our own small generator (PCG32) and our own range
+// reduction, so a seed gives the same draws on desktop and in the browser (the standard
+// distributions differ between standard libraries).
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+
+    void Seed(std::uint64_t seed);
+    /// A uniform integer in [min, max); min itself when the range is empty.
+    int Range(int min, int max);
+    /// A uniform float in [min, max).
+    float Range(float min, float max);
+    /// A uniform float in [0, 1).
+    float Value();
+    std::uint32_t Next();
+
+    /// The game's shared generator (seeded by --seed).
+    static Random& Shared();
+
+private:
+    std::uint64_t state_ = 0;
+    std::uint64_t increment_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,633 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+}
+
+void World::MoveToScene(GameObject& object, Scene* scene) {
+    object.scene_ = scene;
+    for (const auto& child : object.children_) MoveToScene(*child, scene);
+}
+
+const char* FramePhaseName(FramePhase phase) {
+    static const char* const names[kFramePhaseCount] = {
+        "input",  "start",     "physics",    "update",      "routines",   "tweens",   "animation",
+        "late update", "cameras and particles", "render", "destruction", "end of frame",
+        "scene load"};
+    return names[static_cast<int>(phase)];
+}
+
+World::World() {
+    auto untitled = std::make_unique<Scene>();
+    untitled->name_ = "Untitled";
+    scenes_.push_back(std::move(untitled));
+    persistentScene_ = std::make_unique<Scene>();
+    persistentScene_->name_ = "Persistent";
+    templates_ = std::make_unique<Scene>();
+    templates_->name_ = "Templates";
+    templates_->live_ = false;
+    gCurrent = this;
+}
+
+World::~World() {
+    for (auto& scene : scenes_) UnloadScene(*scene);
+    UnloadScene(*persistentScene_);
+    routines_.Clear();
+    scenes_.clear();
+    persistentScene_.reset();
+    templates_.reset();
+    systems_.clear();
+    assets_.clear();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+World* World::Current() { return gCurrent; }
+
+// --- The frame -------------------------------------------------------------------------
+
+void World::SetPhase(FramePhase phase) { phase_ = phase; }
+
+void World::Step(double frameTime) {
+    ++frame_;
+    deltaTime_ = frameTime;
+    time_ += frameTime;
+    routines_.BeginFrame(frame_);
+
+    using Clock = std::chrono::steady_clock;
+    auto mark = profilePhases ? Clock::now() : Clock::time_point{};
+    auto timed = [&](FramePhase phase, auto&& run) {
+        SetPhase(phase);
+        run();
+        if (profilePhases) {
+            const auto now = Clock::now();
+            phaseNs_[static_cast<int>(phase)] =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+            mark = now;
+        }
+    };
+
+    timed(FramePhase::Input, [&] { RunInputPhase(); });
+    timed(FramePhase::Start, [&] { RunStartPhase(); });
+    timed(FramePhase::Physics, [&] { RunPhysicsPhase(); });
+    timed(FramePhase::Update, [&] { RunUpdatePhase(); });
+    timed(FramePhase::Routines, [&] { RunRoutinePhase(); });
+    timed(FramePhase::Tweens, [&] { RunSystemPhase(FramePhase::Tweens); });
+    timed(FramePhase::Animation, [&] { RunSystemPhase(FramePhase::Animation); });
+    timed(FramePhase::LateUpdate, [&] { RunLateUpdatePhase(); });
+    timed(FramePhase::CamerasAndParticles,
+          [&] { RunSystemPhase(FramePhase::CamerasAndParticles); });
+    timed(FramePhase::Render, [&] { RunSystemPhase(FramePhase::Render); });
+    timed(FramePhase::Destruction, [&] { RunDestructionPhase(); });
+    timed(FramePhase::EndOfFrame, [&] { RunEndOfFramePhase(); });
+    timed(FramePhase::SceneLoad, [&] { RunSceneLoadPhase(); });
+}
+
+void World::RunInputPhase() {
+    pointer_.down = feedPressed_ && !wasPressed_;
+    pointer_.released = !feedPressed_ && wasPressed_;
+    pointer_.held = feedPressed_;
+    pointer_.position = ToLogical(feedPosition_);
+    wasPressed_ = feedPressed_;
+    RunSystemPhase(FramePhase::Input);
+}
+
+void World::RunStartPhase() {
+    // Components that become live during this phase start in the next frame.
+    startScratch_.swap(pendingStart_);
+    pendingStart_.clear();
+    for (Component* c : startScratch_) {
+        if (c->started_ || !c->live_ || c->destroyRequested_) continue;
+        if (c->createdFrame_ >= frame_) {
+            pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        Guard(*c, "Start", [c] { c->Start(); });
+    }
+    startScratch_.clear();
+}
+
+void World::RunPhysicsPhase() {
+    accumulator_ += deltaTime_;
+    int steps = 0;
+    while (accumulator_ + kTimeTolerance >= fixedDeltaTime_ && steps < kMaxPhysicsStepsPerFrame) {
+        accumulator_ -= fixedDeltaTime_;
+        ++steps;
+        ++fixedSteps_;
+        for (std::size_t i = 0; i < frameList_.size(); ++i) {
+            Component* c = frameList_[i];
+            if (c->started_ && c->live_ && !c->destroyRequested_) {
+                Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            }
+        }
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->OnFixedStep(*this, fixedDeltaTime_);
+        }
+    }
+    // A long frame must not spiral: drop whatever the step limit left behind.
+    if (steps == kMaxPhysicsStepsPerFrame && accumulator_ >= fixedDeltaTime_) accumulator_ = 0.0;
+}
+
+void World::RunUpdatePhase() {
+    for (std::size_t i = 0; i < frameList_.size(); ++i) {
+        Component* c = frameList_[i];
+        if (c->started_ && c->live_ && !c->destroyRequested_) {
+            Guard(*c, "Update", [c] { c->Update(); });
+        }
+    }
+}
+
+void World::RunRoutinePhase() {
+    routines_.RunFramePhase(deltaTime_);
+    const std::size_t count = delayedDestroys_.size();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        DelayedDestroy d = delayedDestroys_[i];
+        GameObject* object = d.object.Get();
+        if (!object || object->destroyRequested_) continue;
+        if (d.beganFrame < frame_) {
+            d.elapsed += deltaTime_;
+            if (d.elapsed + kTimeTolerance >= d.seconds) {
+                Destroy(*object);
+                continue;
+            }
+        }
+        delayedDestroys_[out++] = d;
+    }
+    // Requests added while destroying (none today) sit behind `count`; keep them.
+    delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(out),
+                           delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void World::RunSystemPhase(FramePhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(*this, phase);
+}
+
+void World::RunLateUpdatePhase() {
+    for (std::size_t i = 0; i < frameList_.size(); ++i) {
+        Component* c = frameList_[i];
+        if (c->started_ && c->live_ && !c->destroyRequested_) {
+            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        }
+    }
+}
+
+void World::RunDestructionPhase() {
+    if (destroyObjects_.empty() && destroyComponents_.empty()) return;
+    // Requests made from the steps below complete in the next frame.
+    std::vector<Ref<GameObject>> objectRequests;
+    std::vector<Ref<Component>> componentRequests;
+    objectRequests.swap(destroyObjects_);
+    componentRequests.swap(destroyComponents_);
+
+    std::vector<GameObject*> objects;
+    for (const Ref<GameObject>& ref : objectRequests) {
+        if (GameObject* o = ref.Get(); o && !o->deleting_) CollectSubtree(*o, objects);
+    }
+    std::vector<Component*> components;
+    for (const Ref<Component>& ref : componentRequests) {
+        if (Component* c = ref.Get(); c && !c->pendingDelete_ && !c->owner_->deleting_) {
+            components.push_back(c);
+        }
+    }
+    CompleteDestruction(objects, components);
+}
+
+void World::RunEndOfFramePhase() { routines_.RunEndOfFramePhase(); }
+
+void World::RunSceneLoadPhase() {
+    if (!pendingLoad_) return;
+    const int index = *pendingLoad_;
+    pendingLoad_.reset();
+    DoLoadScene(index);
+}
+
+// --- Input -----------------------------------------------------------------------------
+
+void World::FeedPointer(bool pressed, glm::vec2 realPixels) {
+    feedPressed_ = pressed;
+    feedPosition_ = realPixels;
+}
+
+void World::SetScreenSize(int width, int height) {
+    realScreen_ = {std::max(width, 1), std::max(height, 1)};
+    const float scale = kLogicalScreenWidth / static_cast<float>(realScreen_.x);
+    logicalScreen_ = {kLogicalScreenWidth, static_cast<float>(realScreen_.y) * scale};
+}
+
+glm::vec2 World::ToLogical(glm::vec2 realPixels) const {
+    return realPixels * (kLogicalScreenWidth / static_cast<float>(realScreen_.x));
+}
+
+// --- Lifecycle plumbing ----------------------------------------------------------------
+
+void World::Register(Component& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    c.createdFrame_ = frame_;
+    components_.push_back(&c);
+    if (c.takesFrameSteps_) frameList_.push_back(&c);
+}
+
+void World::AwakeComponent(Component& c) {
+    if (c.awoken_ || c.destroyRequested_) return;
+    c.awoken_ = true;
+    Guard(c, "Awake", [&c] { c.Awake(); });
+    UpdateLive(c);
+}
+
+void World::UpdateLive(Component& c) {
+    if (c.destroyRequested_ || !c.awoken_) return;
+    const bool should = c.enabled_ && c.owner_->activeInHierarchy_;
+    if (should == c.live_) return;
+    c.live_ = should;
+    if (should) {
+        if (!c.started_) pendingStart_.push_back(&c);
+        Guard(c, "OnEnable", [&c] { c.OnEnable(); });
+    } else {
+        Guard(c, "OnDisable", [&c] { c.OnDisable(); });
+    }
+}
+
+void World::OnHierarchyChanged(GameObject& object, bool nowActive) {
+    if (!object.scene_ || !object.scene_->live_) return;
+    auto& list = object.components_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (!c.registered_ || c.destroyRequested_) continue;
+        if (nowActive) {
+            if (deferCreation_ > 0) continue;  // the creation pass will see it
+            if (!c.awoken_) {
+                AwakeComponent(c);
+            } else {
+                UpdateLive(c);
+            }
+        } else {
+            UpdateLive(c);
+            routines_.StopAllOf(c);
+        }
+    }
+}
+
+void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    if (object.deleting_) return;
+    object.deleting_ = true;
+    out.push_back(&object);
+    for (const auto& child : object.children_) CollectSubtree(*child, out);
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    object.destroyRequested_ = true;
+    for (const auto& c : object.components_) {
+        if (c->destroyRequested_) continue;
+        c->destroyRequested_ = true;
+        routines_.StopAllOf(*c);
+        Guard(*c, "OnDestroyRequested", [&c] { c->OnDestroyRequested(); });
+    }
+    for (const auto& child : object.children_) MarkDestroyed(*child);
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    MarkDestroyed(object);
+    destroyObjects_.push_back(Ref<GameObject>(&object));
+}
+
+void World::Destroy(GameObject& object, double seconds) {
+    if (object.destroyRequested_) return;
+    delayedDestroys_.push_back({Ref<GameObject>(&object), frame_, 0.0, seconds});
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    routines_.StopAllOf(component);
+    Guard(component, "OnDestroyRequested", [&component] { component.OnDestroyRequested(); });
+    destroyComponents_.push_back(Ref<Component>(&component));
+}
+
+void World::CompleteDestruction(std::vector<GameObject*>& objects,
+                                std::vector<Component*>& components) {
+    // Every component going away: those of the collected objects, then single ones.
+    std::vector<Component*> all;
+    for (GameObject* o : objects) {
+        o->destroyRequested_ = true;
+        for (const auto& c : o->components_) all.push_back(c.get());
+    }
+    all.insert(all.end(), components.begin(), components.end());
+
+    // Disable steps first while every handle is valid, then destroy steps, then delete.
+    for (Component* c : all) {
+        c->destroyRequested_ = true;
+        if (c->live_) {
+            c->live_ = false;
+            Guard(*c, "OnDisable", [c] { c->OnDisable(); });
+        }
+    }
+    for (Component* c : all) {
+        if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+        c->pendingDelete_ = true;
+    }
+    RemoveFromLists();
+
+    for (GameObject* o : objects) {
+        if (o->parent_ && o->parent_->deleting_) continue;  // goes with its parent
+        auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [o](const auto& p) { return p.get() == o; });
+        if (it != siblings.end()) siblings.erase(it);
+    }
+    for (Component* c : components) {
+        auto& list = c->owner_->components_;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [c](const auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+    }
+}
+
+void World::RemoveFromLists() {
+    auto gone = [](Component* c) { return c->pendingDelete_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
+                      components_.end());
+    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), gone),
+                     frameList_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
+}
+
+void World::RunCreationSteps(const std::vector<GameObject*>& objects) {
+    // Objects may be destroyed by an earlier object's steps; look each up by handle.
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (const Ref<GameObject>& ref : refs) {
+        GameObject* o = ref.Get();
+        if (!o || o->destroyRequested_ || !o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_) break;
+            AwakeComponent(*o->components_[i]);
+        }
+    }
+}
+
+bool World::IsFindable(const Component& c) const {
+    const GameObject* o = c.owner_;
+    return !c.destroyRequested_ && o->activeInHierarchy_ && !o->destroyRequested_;
+}
+
+bool World::IsFindable(const GameObject& o) const {
+    return o.activeInHierarchy_ && !o.destroyRequested_;
+}
+
+void World::LogHookException(const Handled& who, const char* hook, const char* what) {
+    Log::Error("engine", std::string("Exception in ") + hook + " of " + who.Describe() + ": " +
+                             what);
+}
+
+// --- Objects ---------------------------------------------------------------------------
+
+GameObject& World::NewObject(std::string name, GameObject* parent, Scene& scene,
+                             bool activeSelf) {
+    std::unique_ptr<GameObject> object(new GameObject(this, std::move(name)));
+    GameObject& ref = *object;
+    ref.scene_ = &scene;
+    ref.parent_ = parent;
+    ref.order_ = nextObjectOrder_++;
+    ref.activeSelf_ = activeSelf;
+    ref.activeInHierarchy_ =
+        activeSelf && scene.live_ && (parent ? parent->activeInHierarchy_ : true);
+    if (parent) {
+        parent->children_.push_back(std::move(object));
+    } else {
+        scene.roots_.push_back(std::move(object));
+    }
+    if (building_ && &scene == building_) buildOrder_.push_back(&ref);
+    return ref;
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    Scene& scene = parent ? *parent->scene_ : (building_ ? *building_ : activeScene());
+    return NewObject(std::move(name), parent, scene);
+}
+
+GameObject& World::CreateTemplate(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, *templates_);
+}
+
+bool World::IsTemplate(const GameObject& object) const {
+    return object.scene_ == templates_.get();
+}
+
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
+    return InstantiateImpl(original, parent, nullptr, nullptr);
+}
+
+GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, GameObject* parent) {
+    return InstantiateImpl(original, parent, &position, &rotation);
+}
+
+GameObject& World::InstantiateImpl(const GameObject& original, GameObject* parent,
+                                   const glm::vec3* position, const glm::quat* rotation) {
+    Scene& scene = parent ? *parent->scene_ : (building_ ? *building_ : activeScene());
+    RefRemapper remap;
+    std::vector<GameObject*> created;
+    ++deferCreation_;
+    GameObject& root = CloneTree(original, parent, scene, remap, created);
+    for (GameObject* o : created) {
+        for (const auto& c : o->components_) c->VisitRefs(remap);
+    }
+    if (position) root.transform_.SetPosition(*position);
+    if (rotation) root.transform_.SetRotation(*rotation);
+    --deferCreation_;
+    if (!(building_ && &scene == building_) && deferCreation_ == 0) RunCreationSteps(created);
+    return root;
+}
+
+GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
+                             RefRemapper& remap, std::vector<GameObject*>& created) {
+    GameObject& copy = NewObject(original.name_, parent, scene, original.activeSelf_);
+    copy.tag_ = original.tag_;
+    copy.persistent_ = original.persistent_;
+    copy.transform_.SetLocalPosition(original.transform_.localPosition());
+    copy.transform_.SetLocalRotation(original.transform_.localRotation());
+    copy.transform_.SetLocalScale(original.transform_.localScale());
+    remap.Add(original.Id(), copy.Id());
+    created.push_back(&copy);
+    for (const auto& c : original.components_) {
+        if (c->pendingDelete_ || !c->clone_) continue;
+        std::unique_ptr<Component> clone = c->clone_(*c);
+        clone->clone_ = c->clone_;
+        remap.Add(c->Id(), clone->Id());
+        copy.Attach(std::move(clone));
+    }
+    for (std::size_t i = 0; i < original.children_.size(); ++i) {
+        CloneTree(*original.children_[i], &copy, scene, remap, created);
+    }
+    return copy;
+}
+
+GameObject* World::FindObject(const std::function<bool(const GameObject&)>& match) const {
+    GameObject* found = nullptr;
+    auto visit = [&](auto&& self, GameObject& o) -> bool {
+        if (!IsFindable(o)) return false;  // an inactive parent hides its children
+        if (match(o)) {
+            found = &o;
+            return true;
+        }
+        for (const auto& child : o.children_) {
+            if (self(self, *child)) return true;
+        }
+        return false;
+    };
+    for (const auto& scene : scenes_) {
+        for (const auto& root : scene->roots_) {
+            if (visit(visit, *root)) return found;
+        }
+    }
+    for (const auto& root : persistentScene_->roots_) {
+        if (visit(visit, *root)) return found;
+    }
+    return nullptr;
+}
+
+GameObject* World::FindByName(const std::string& name) const {
+    return FindObject([&name](const GameObject& o) { return o.name_ == name; });
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    return FindObject([&tag](const GameObject& o) { return o.tag_ == tag; });
+}
+
+// --- Assets ----------------------------------------------------------------------------
+
+void World::AddAsset(const std::string& path, std::unique_ptr<Asset> asset) {
+    asset->path_ = path;
+    const auto slash = path.rfind('/');
+    asset->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (assetsByPath_.count(path)) {
+        Log::Error("engine", "An asset is already loaded under \"" + path + "\"");
+    } else {
+        assetsByPath_[path] = asset.get();
+    }
+    assets_.push_back(std::move(asset));
+}
+
+// --- Scenes ----------------------------------------------------------------------------
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    sceneTable_[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+bool World::HasScene(int buildIndex) const { return sceneTable_.count(buildIndex) > 0; }
+
+bool World::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("engine", "No scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("engine", "No scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    DoLoadScene(buildIndex);
+    return true;
+}
+
+void World::UnloadScene(Scene& scene) {
+    std::vector<GameObject*> objects;
+    for (const auto& root : scene.roots_) CollectSubtree(*root, objects);
+    std::vector<Component*> all;
+    for (GameObject* o : objects) {
+        o->destroyRequested_ = true;
+        for (const auto& c : o->components_) {
+            if (!c->destroyRequested_) routines_.StopAllOf(*c);
+            all.push_back(c.get());
+        }
+    }
+    for (Component* c : all) {
+        c->destroyRequested_ = true;
+        if (c->live_) {
+            c->live_ = false;
+            Guard(*c, "OnDisable", [c] { c->OnDisable(); });
+        }
+    }
+    for (Component* c : all) {
+        if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+        c->pendingDelete_ = true;
+    }
+    RemoveFromLists();
+    scene.roots_.clear();  // every handle goes empty together
+}
+
+void World::DoLoadScene(int buildIndex) {
+    const SceneEntry& entry = sceneTable_.at(buildIndex);
+    for (auto& scene : scenes_) UnloadScene(*scene);
+    scenes_.clear();
+
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = entry.name;
+    scene->buildIndex_ = buildIndex;
+    Scene& built = *scene;
+    scenes_.push_back(std::move(scene));
+
+    building_ = &built;
+    buildOrder_.clear();
+    ++deferCreation_;
+    try {
+        entry.builder(*this);
+    } catch (const std::exception& e) {
+        Log::Error("engine", "Building scene \"" + entry.name + "\" failed: " + e.what());
+    }
+    --deferCreation_;
+    building_ = nullptr;
+    std::vector<GameObject*> order;
+    order.swap(buildOrder_);
+
+    // Persistent roots are created on the scene's first load only and then move out of it.
+    std::vector<GameObject*> skipped;
+    for (std::size_t i = 0; i < built.roots_.size();) {
+        GameObject& root = *built.roots_[i];
+        if (!root.persistent_) {
+            ++i;
+            continue;
+        }
+        const std::string key = std::to_string(buildIndex) + "/" + root.name_;
+        if (persistentCreated_.count(key)) {
+            CollectSubtree(root, skipped);
+            ++i;
+            continue;
+        }
+        persistentCreated_.insert(key);
+        std::unique_ptr<GameObject> moved = std::move(built.roots_[i]);
+        built.roots_.erase(built.roots_.begin() + static_cast<std::ptrdiff_t>(i));
+        MoveToScene(*moved, persistentScene_.get());
+        persistentScene_->roots_.push_back(std::move(moved));
+    }
+    if (!skipped.empty()) {
+        for (GameObject* o : skipped) {
+            for (const auto& c : o->components_) c->pendingDelete_ = true;
+        }
+        RemoveFromLists();
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [](GameObject* o) { return o->deleting_; }),
+                    order.end());
+        auto& roots = built.roots_;
+        roots.erase(std::remove_if(roots.begin(), roots.end(),
+                                   [](const auto& o) { return o->deleting_; }),
+                    roots.end());
+    }
+    RunCreationSteps(order);
+}
+
+}  // namespace engine

@@ -1,0 +1,385 @@
+#pragma once
+// The world: loaded scenes, data assets, time, input and the frame loop.
+//
+// One frame (World::Step) runs these phases, in this order:
+//    1 Input        the pointer and screen are sampled; UI controls get press/release events
+//    2 Start        first-frame steps of components created before this frame, creation order
+//    3 Physics      fixed steps from an accumulator (at most 8 per frame): FixedUpdate, the
+//                   simulation, then that step's contact events
+//    4 Update       per-frame steps, creation order
+//    5 Routines     next-frame and seconds waits resume, in the order they began waiting;
+//                   delayed destructions come due
+//    6 Tweens       tweens advance, values are applied, then completions run
+//    7 Animation    controllers evaluate, then position constraints apply
+//    8 LateUpdate   late per-frame steps, creation order
+//    9 Cameras and particles
+//   10 Render
+//   11 Destruction  requested destructions complete: disable and destroy steps, handles empty
+//   12 End of frame end-of-frame waits resume, in the order they began waiting
+//   13 Scene load   a requested scene load completes
+//
+// Game time is in double-precision seconds. A duration d has elapsed when
+// elapsed + kTimeTolerance >= d. Headless frames last exactly 1/60 s.
+//
+// Creation order: a scene's objects are all created first; then, object by object in the
+// order they were created (parents before children), each component's Awake runs, then its
+// OnEnable. An object instantiated at run time gets both inside the Instantiate call.
+// Lookups by type or name see the active objects of the loaded scenes, including those
+// whose Awake has not run yet, and never objects whose destruction was requested.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+enum class FramePhase {
+    Input,
+    Start,
+    Physics,
+    Update,
+    Routines,
+    Tweens,
+    Animation,
+    LateUpdate,
+    CamerasAndParticles,
+    Render,
+    Destruction,
+    EndOfFrame,
+    SceneLoad,
+};
+inline constexpr int kFramePhaseCount = 13;
+const char* FramePhaseName(FramePhase phase);
+
+/// An engine facility that runs in one or more phases of the frame (tweens, animation,
+/// physics, cameras, the renderer). Systems run in the order they were added.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// Called in every phase of every frame in which the system takes part.
+    virtual void OnPhase(World& world, FramePhase phase) {
+        (void)world;
+        (void)phase;
+    }
+    /// Called once per fixed physics step, after the components' FixedUpdate; `dt` in seconds.
+    virtual void OnFixedStep(World& world, double dt) {
+        (void)world;
+        (void)dt;
+    }
+};
+
+/// The primary pointer (first touch or left mouse button) in logical pixels: the screen is
+/// 1080 wide, its height follows the real aspect ratio, origin bottom-left, y up.
+struct PointerState {
+    bool down = false;      ///< went down this frame
+    bool held = false;      ///< from the frame it went down up to the frame before release
+    bool released = false;  ///< released this frame
+    glm::vec2 position{0.0f};  ///< kept after release
+};
+
+/// A scene: the objects loaded from one scene description.
+class Scene {
+public:
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] int buildIndex() const { return buildIndex_; }
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    std::string name_;
+    int buildIndex_ = -1;
+    bool live_ = true;  // false for the template store: its objects never run
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+/// Builds a scene's objects: called during a load with the world in building mode, where
+/// new objects go into the new scene and their Awake/OnEnable wait until all exist.
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+public:
+    static constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+    static constexpr int kMaxPhysicsStepsPerFrame = 8;
+    static constexpr float kLogicalScreenWidth = 1080.0f;
+
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    /// The world the game runs in (the most recently created one still alive).
+    static World* Current();
+
+    // --- Frame --------------------------------------------------------------------------
+
+    /// Runs one frame of `frameTime` seconds through every phase.
+    void Step(double frameTime);
+    [[nodiscard]] std::uint64_t frameCount() const { return frame_; }
+    [[nodiscard]] FramePhase phase() const { return phase_; }
+
+    // --- Time ---------------------------------------------------------------------------
+
+    /// Seconds of game time since the world began.
+    [[nodiscard]] double time() const { return time_; }
+    /// The current frame's duration in seconds, as a 32-bit float for game arithmetic.
+    [[nodiscard]] float deltaTime() const { return static_cast<float>(deltaTime_); }
+    [[nodiscard]] double deltaTimeExact() const { return deltaTime_; }
+    /// The frame rate the platform paces a window to; 60 unless the game asks otherwise.
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
+    /// Seconds per physics step; 0.02 by default.
+    void SetFixedDeltaTime(double seconds) { fixedDeltaTime_ = seconds; }
+    [[nodiscard]] double fixedDeltaTime() const { return fixedDeltaTime_; }
+    /// Physics steps run so far.
+    [[nodiscard]] std::uint64_t fixedStepCount() const { return fixedSteps_; }
+
+    // --- Input --------------------------------------------------------------------------
+
+    /// Feeds the platform's pointer for the next frame: pressed or not, at a position in
+    /// real pixels from the bottom-left. Sampled in the next Input phase.
+    void FeedPointer(bool pressed, glm::vec2 realPixels);
+    /// Sets the real screen size in pixels; the logical size keeps a width of 1080.
+    void SetScreenSize(int width, int height);
+    [[nodiscard]] const PointerState& pointer() const { return pointer_; }
+    /// Logical screen size (1080 wide).
+    [[nodiscard]] glm::vec2 screenSize() const { return logicalScreen_; }
+    [[nodiscard]] glm::ivec2 realScreenSize() const { return realScreen_; }
+    [[nodiscard]] glm::vec2 ToLogical(glm::vec2 realPixels) const;
+
+    // --- Objects ------------------------------------------------------------------------
+
+    /// Creates an empty, active object in the scene being built or, at run time, in the
+    /// active scene (under `parent` when given).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Creates an object in the template store: it never runs, is never found by lookups, and
+    /// serves as the original for Instantiate.
+    GameObject& CreateTemplate(std::string name, GameObject* parent = nullptr);
+    [[nodiscard]] bool IsTemplate(const GameObject& object) const;
+
+    /// Creates a deep copy of `original` (objects, components, their designer-set state);
+    /// handles inside the copy that pointed into the original point into the copy. The copy
+    /// gets its Awake and OnEnable steps inside this call.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    /// The same, placed at a world position and rotation.
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, GameObject* parent = nullptr);
+
+    /// Requests destruction of the object and its children: from now on they get no steps,
+    /// routines or contacts and lookups skip them; they stay readable through handles until
+    /// this frame's destruction phase (or the next frame's, when requested after it).
+    void Destroy(GameObject& object);
+    /// Destroys the object once `seconds` of game time have elapsed (counted like a wait),
+    /// whether or not it is active then.
+    void Destroy(GameObject& object, double seconds);
+    void Destroy(Component& component);
+
+    /// The first component of type T on an active object of the loaded scenes, in creation
+    /// order, also before its Awake has run; nullptr if there is none.
+    template <class T>
+    [[nodiscard]] T* FindObjectOfType() const {
+        for (Component* c : components_) {
+            if (!IsFindable(*c)) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    /// The first active object of the loaded scenes with that name, or nullptr.
+    [[nodiscard]] GameObject* FindByName(const std::string& name) const;
+    /// The first active object of the loaded scenes with that tag, or nullptr.
+    [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;
+
+    // --- Data assets --------------------------------------------------------------------
+
+    /// Creates a data asset owned by the world under `path` (relative to the content folder,
+    /// without extension). A second asset under the same path replaces nothing: it fails.
+    template <class T, class... A>
+    T& CreateAsset(const std::string& path, A&&... args) {
+        auto asset = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *asset;
+        AddAsset(path, std::move(asset));
+        return ref;
+    }
+    /// The asset loaded under `path`, or nullptr (also when it is not a T).
+    template <class T>
+    [[nodiscard]] T* FindAsset(const std::string& path) const {
+        auto it = assetsByPath_.find(path);
+        return it == assetsByPath_.end() ? nullptr : dynamic_cast<T*>(it->second);
+    }
+    [[nodiscard]] const std::vector<std::unique_ptr<Asset>>& assets() const { return assets_; }
+
+    // --- Scenes -------------------------------------------------------------------------
+
+    /// Registers how to build the scene of a build index.
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    [[nodiscard]] bool HasScene(int buildIndex) const;
+    /// Requests a load of the scene: at the end of this frame the loaded scenes' objects (but
+    /// persistent ones) are destroyed and the new scene's objects created; their Start comes
+    /// in the next frame. Returns false (and logs) for an unknown index.
+    bool LoadScene(int buildIndex);
+    /// Loads the scene at once; for start-up, before the first frame.
+    bool LoadSceneNow(int buildIndex);
+    /// The scene new run-time objects go into.
+    [[nodiscard]] Scene& activeScene() { return *scenes_.back(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    [[nodiscard]] bool IsBuildingScene() const { return building_ != nullptr; }
+
+    // --- Systems ------------------------------------------------------------------------
+
+    template <class T, class... A>
+    T& AddSystem(A&&... args) {
+        auto system = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    [[nodiscard]] T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+
+    /// Runs `f`; an exception escaping it is logged as an error naming `who` and `hook`, and
+    /// the caller goes on. The boundary for every hook, callback and routine step.
+    template <class F>
+    void Guard(const Handled& who, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            LogHookException(who, hook, e.what());
+        } catch (...) {
+            LogHookException(who, hook, "unknown exception");
+        }
+    }
+
+    /// Nanoseconds spent in each phase of the last frame, when profiling is on.
+    bool profilePhases = false;
+    [[nodiscard]] const std::array<std::int64_t, kFramePhaseCount>& phaseNanoseconds() const {
+        return phaseNs_;
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        std::uint64_t beganFrame;
+        double elapsed;
+        double seconds;
+    };
+
+    // Phases, in frame order.
+    void RunInputPhase();
+    void RunStartPhase();
+    void RunPhysicsPhase();
+    void RunUpdatePhase();
+    void RunRoutinePhase();
+    void RunSystemPhase(FramePhase phase);
+    void RunLateUpdatePhase();
+    void RunDestructionPhase();
+    void RunEndOfFramePhase();
+    void RunSceneLoadPhase();
+
+    // Lifecycle plumbing.
+    void Register(Component& c);
+    void AwakeComponent(Component& c);
+    void UpdateLive(Component& c);
+    void OnHierarchyChanged(GameObject& object, bool nowActive);
+    void RequestDestroy(GameObject& object);
+    void MarkDestroyed(GameObject& object);
+    void CompleteDestruction(std::vector<GameObject*>& objects,
+                             std::vector<Component*>& components);
+    void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    void RunCreationSteps(const std::vector<GameObject*>& objects);
+    void DoLoadScene(int buildIndex);
+    void AddAsset(const std::string& path, std::unique_ptr<Asset> asset);
+    GameObject& NewObject(std::string name, GameObject* parent, Scene& scene,
+                          bool activeSelf = true);
+    GameObject& InstantiateImpl(const GameObject& original, GameObject* parent,
+                                const glm::vec3* position, const glm::quat* rotation);
+    void UnloadScene(Scene& scene);
+    static void MoveToScene(GameObject& object, Scene* scene);
+    [[nodiscard]] GameObject* FindObject(
+        const std::function<bool(const GameObject&)>& match) const;
+    void RemoveFromLists();
+    GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
+                          RefRemapper& remap, std::vector<GameObject*>& created);
+    [[nodiscard]] bool IsFindable(const Component& c) const;
+    [[nodiscard]] bool IsFindable(const GameObject& o) const;
+    void LogHookException(const Handled& who, const char* hook, const char* what);
+    void SetPhase(FramePhase phase);
+
+    // Time.
+    std::uint64_t frame_ = 0;
+    double time_ = 0.0;
+    double deltaTime_ = 0.0;
+    double fixedDeltaTime_ = 0.02;
+    double accumulator_ = 0.0;
+    std::uint64_t fixedSteps_ = 0;
+    int targetFrameRate_ = 60;
+    FramePhase phase_ = FramePhase::SceneLoad;
+
+    // Input.
+    bool feedPressed_ = false;
+    glm::vec2 feedPosition_{0.0f};
+    bool wasPressed_ = false;
+    PointerState pointer_;
+    glm::ivec2 realScreen_{1080, 1920};
+    glm::vec2 logicalScreen_{1080.0f, 1920.0f};
+
+    // Objects.
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; the last is active
+    std::unique_ptr<Scene> persistentScene_;
+    std::unique_ptr<Scene> templates_;
+    Scene* building_ = nullptr;
+    int deferCreation_ = 0;  // > 0 while a scene is built or a template copied
+    std::vector<GameObject*> buildOrder_;
+    std::vector<Component*> components_;   // every registered component, creation order
+    std::vector<Component*> frameList_;    // those that take per-frame steps, creation order
+    std::vector<Component*> pendingStart_; // live components that may still need Start
+    std::vector<Component*> startScratch_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::uint64_t nextObjectOrder_ = 1;
+
+    // Assets.
+    std::vector<std::unique_ptr<Asset>> assets_;
+    std::map<std::string, Asset*> assetsByPath_;
+
+    // Scenes.
+    std::map<int, SceneEntry> sceneTable_;
+    std::optional<int> pendingLoad_;
+    std::set<std::string> persistentCreated_;  // "<build index>/<object name>"
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    RoutineScheduler routines_;
+    std::array<std::int64_t, kFramePhaseCount> phaseNs_{};
+};
+
+}  // namespace engine

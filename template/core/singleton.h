@@ -1,0 +1,58 @@
+#pragma once
+// Singleton<T>: the base of the game's managers, components of which one instance serves
+// the whole scene, reached anywhere through T::Instance().
+//
+// The first manager created (or found by Instance() before any was created) is the one;
+// a later duplicate destroys its own scene object. Every manager's LateAwake runs once, at
+// the end of the frame in which it was created, after everything created in that frame has
+// been set up; a destroyed duplicate's never does.
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/world.h"
+
+namespace Quorrin::Utility {
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    /// The registered manager; while none is registered (or it was destroyed), the first
+    /// active one in the loaded scenes, which becomes registered; nullptr if there is none.
+    static T* Instance() {
+        T* current = instance.Get();
+        if (!current || current->IsDestroyed()) {
+            engine::World* world = engine::World::Current();
+            instance = engine::Ref<T>(world ? world->FindObjectOfType<T>() : nullptr);
+            current = instance.Get();
+        }
+        return current;
+    }
+
+    /// Creation step: registers this manager or removes it as a duplicate, then schedules
+    /// LateAwake for the end of the frame.
+    void Awake() override {
+        T* current = instance.Get();
+        if (!current || current->IsDestroyed()) {
+            instance = engine::Ref<T>(static_cast<T*>(this));
+        } else if (current != this) {
+            world().Destroy(gameObject());  // silently; its late routine will not start
+        }
+        StartRoutine(LateAwakeCall());
+    }
+
+    /// Runs once at the end of the creation frame; empty here.
+    virtual void LateAwake() {}
+
+protected:
+    static inline engine::Ref<T> instance;
+
+private:
+    engine::Routine LateAwakeCall() {
+        co_await engine::EndOfFrame{};
+        LateAwake();
+    }
+};
+
+}  // namespace Quorrin::Utility

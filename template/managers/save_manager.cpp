@@ -1,0 +1,150 @@
+#include "template/managers/save_manager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/text.h"
+#include "template/core/game_data.h"
+#include "template/managers/game_manager.h"
+
+namespace Quorrin::Managers {
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+// A failed write is reported once until the store works again, so a full disk does not
+// flood the log while the game plays on from memory.
+bool gWriteFailureReported = false;
+
+// nlohmann keeps numbers as doubles; a float's own double (0.1f is 0.10000000149...) would
+// be written with all its digits. Going through the float's shortest text writes "0.1".
+double ShortestDouble(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    return std::strtod(engine::FloatToText(value).c_str(), nullptr);
+}
+
+bool ReadVariable(const ordered_json& element, TVariable& out) {
+    if (!element.is_object()) return false;
+    auto name = element.find("name");
+    auto type = element.find("type");
+    auto b = element.find("bool");
+    auto f = element.find("float");
+    auto i = element.find("int");
+    auto s = element.find("string");
+    const auto end = element.end();
+    if (name == end || type == end || b == end || f == end || i == end || s == end) return false;
+    if (!name->is_string() || !type->is_number_integer() || !b->is_boolean() ||
+        !f->is_number() || !i->is_number_integer() || !s->is_string()) {
+        return false;
+    }
+    const auto fits = [](const ordered_json& n) {
+        if (n.is_number_unsigned()) {
+            return n.get<std::uint64_t>() <=
+                   static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+        }
+        const auto v = n.get<std::int64_t>();
+        return v >= std::numeric_limits<std::int32_t>::min() &&
+               v <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (!fits(*type) || !fits(*i)) return false;
+    out.name = name->get<std::string>();
+    out.type = static_cast<VariableType>(type->get<std::int32_t>());
+    out.boolValue = b->get<bool>();
+    out.floatValue = f->get<float>();
+    out.intValue = i->get<std::int32_t>();
+    out.stringValue = s->get<std::string>();
+    return true;
+}
+
+}  // namespace
+
+std::string SaveManager::ToText(const SaveData& data) {
+    ordered_json saves = ordered_json::array();
+    for (const TVariable& v : data.saves) {
+        ordered_json element = ordered_json::object();
+        element["name"] = v.name;
+        element["type"] = static_cast<std::int32_t>(v.type);
+        element["bool"] = v.boolValue;
+        element["float"] = ShortestDouble(v.floatValue);
+        element["int"] = v.intValue;
+        element["string"] = v.stringValue.value_or(std::string());
+        saves.push_back(std::move(element));
+    }
+    ordered_json record = ordered_json::object();
+    record["saves"] = std::move(saves);
+    return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<SaveData> SaveManager::FromText(const std::string& text) {
+    const ordered_json parsed = ordered_json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto saves = parsed.find("saves");
+    if (saves == parsed.end() || !saves->is_array()) return std::nullopt;
+    SaveData data;
+    data.saves.reserve(saves->size());
+    for (const auto& element : *saves) {
+        TVariable v;
+        if (!ReadVariable(element, v)) return std::nullopt;
+        data.saves.push_back(std::move(v));
+    }
+    return data;
+}
+
+void SaveManager::Save(const std::string& _name, const SaveData* _data) {
+    if (!_data) {
+        GameManager* manager = GameManager::Instance();
+        if (!manager || !manager->gameData) {
+            engine::Log::Error("save", "Cannot store the record \"" + _name +
+                                           "\": there is no game manager with game data");
+            return;
+        }
+        _data = manager->gameData->saveData.get();
+    }
+    engine::Result<void> stored = engine::Prefs().Set(_name, ToText(*_data));
+    if (stored) {
+        gWriteFailureReported = false;
+    } else if (!gWriteFailureReported) {
+        gWriteFailureReported = true;
+        engine::Log::Error("save", "Could not store the record \"" + _name + "\" (" +
+                                       stored.error() +
+                                       "); progress is kept for this session only");
+    }
+}
+
+std::shared_ptr<SaveData> SaveManager::Load(const std::string& _name) {
+    engine::PrefStore& prefs = engine::Prefs();
+    if (std::optional<std::string> text = prefs.Get(_name)) {
+        if (std::optional<SaveData> data = FromText(*text)) {
+            return std::make_shared<SaveData>(std::move(*data));
+        }
+        // Never let an unreadable record stop the game from starting: keep it aside for a
+        // person to look at, then start as on a first run.
+        const std::string backup = _name + ".corrupt";
+        engine::Result<void> kept = prefs.Set(backup, *text);
+        engine::Log::Error("save", "The stored record \"" + _name + "\" is unreadable; " +
+                                       (kept ? "it is kept as \"" + backup + "\"" :
+                                               "it could not be kept (" + kept.error() + ")") +
+                                       " and the game starts afresh");
+    }
+
+    GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->gameData) {
+        engine::Log::Error("save", "Cannot create the record \"" + _name +
+                                       "\": there is no game manager with game data");
+        return std::make_shared<SaveData>();
+    }
+    GameData& gameData = *manager->gameData;
+    if (!gameData.SetSave("Level", std::int32_t{1})) {
+        gameData.AddSaveValue(TVariable("Level", VariableType::Int, std::int32_t{1}));
+    }
+    Save(_name, gameData.saveData.get());
+    return gameData.saveData;
+}
+
+}  // namespace Quorrin::Managers

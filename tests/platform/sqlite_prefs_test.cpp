@@ -1,0 +1,323 @@
+// The SQLite preference store, on real files in a temporary folder.
+
+#include "engine/platform/sqlite_prefs.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "tests/platform/temp_folder.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+
+// A connection of the test's own, beside the store's: what another module or another copy of
+// the game would see.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~RawConnection() { sqlite3_close(db_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void Exec(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << sql << ": " << (message != nullptr ? message : "");
+    sqlite3_free(message);
+}
+
+// The rows of a query, every column as text (NULL as "NULL").
+std::vector<std::vector<std::string>> Rows(sqlite3* db, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(db);
+    while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            row.emplace_back(text != nullptr ? text : "NULL");
+        }
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<SqlitePrefStore> OpenStore() {
+        auto opened = SqlitePrefStore::Open(path);
+        EXPECT_TRUE(opened.ok()) << opened.error();
+        return opened.ok() ? std::move(opened).value() : nullptr;
+    }
+
+    TempFolder folder;
+    const std::string path = (folder / kPrefsFileName).string();
+};
+
+TEST_F(SqlitePrefStoreTest, KeepsValuesAndReplacementsAcrossReopen) {
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->Has("record"));
+        EXPECT_EQ(store->Get("record"), std::nullopt);
+        ASSERT_TRUE(store->Set("record", "first").ok());
+        ASSERT_TRUE(store->Set("other", "stays").ok());
+        ASSERT_TRUE(store->Set("record", "second").ok());
+        EXPECT_EQ(store->Get("record"), "second");
+    }
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->Get("record"), "second");
+        EXPECT_EQ(store->Get("other"), "stays");
+        EXPECT_FALSE(store->Has("never written"));
+        ASSERT_TRUE(store->Set("record", "third").ok());
+    }
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Get("record"), "third");
+}
+
+TEST_F(SqlitePrefStoreTest, CreatesThePrefsTableWithExactlyItsSchema) {
+    ASSERT_NE(OpenStore(), nullptr);
+    RawConnection raw(path);
+    // cid, name, type, notnull, default, pk
+    const std::vector<std::vector<std::string>> expected = {
+        {"0", "key", "TEXT", "0", "NULL", "1"},
+        {"1", "value", "TEXT", "1", "NULL", "0"},
+    };
+    EXPECT_EQ(Rows(raw.Handle(), "PRAGMA table_info(prefs)"), expected);
+    EXPECT_EQ(Rows(raw.Handle(), "SELECT name FROM sqlite_schema WHERE type = 'table'"),
+              (std::vector<std::vector<std::string>>{{"prefs"}}));
+}
+
+TEST_F(SqlitePrefStoreTest, RunsInWalModeWithFullSync) {
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(Rows(store->Handle(), "PRAGMA journal_mode"),
+                  (std::vector<std::vector<std::string>>{{"wal"}}));
+        // synchronous is per connection: only the store's own connection tells.
+        EXPECT_EQ(Rows(store->Handle(), "PRAGMA synchronous"),
+                  (std::vector<std::vector<std::string>>{{"2"}}))
+            << "2 is FULL";
+    }
+    RawConnection raw(path);
+    EXPECT_EQ(Rows(raw.Handle(), "PRAGMA journal_mode"),
+              (std::vector<std::vector<std::string>>{{"wal"}}))
+        << "WAL is recorded in the file itself";
+}
+
+TEST_F(SqlitePrefStoreTest, LeavesOtherTablesInTheFileAlone) {
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        Exec(store->Handle(), "CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY, event TEXT)");
+        Exec(store->Handle(), "INSERT INTO analytics_queue(event) VALUES('level_start')");
+        ASSERT_TRUE(store->Set("record", "saved").ok());
+    }
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(Rows(store->Handle(), "SELECT event FROM analytics_queue"),
+              (std::vector<std::vector<std::string>>{{"level_start"}}));
+    EXPECT_EQ(store->Get("record"), "saved");
+}
+
+TEST_F(SqlitePrefStoreTest, RoundTripsAwkwardKeysAndValues) {
+    struct Case {
+        const char* why;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"quotes of both kinds", "it's \"quoted\"", R"({"name":"O'Hara","say":"\"hi\""})"},
+        {"text that reads as SQL", "k'); DROP TABLE prefs; --", "'); DELETE FROM prefs; --"},
+        {"unicode in several scripts", "ключ", "Пёс 🐕 犬 — naïve café"},
+        {"control characters and backslashes", "tab\tkey",
+         std::string("line\nbreak\r\x01\x02\x1f\x7f back\\slash")},
+        {"bytes that are not UTF-8", "bytes", "\xff\xfe\xc3\x28 \x80"},
+        {"empty key and empty value", "", ""},
+        {"a long value", "long", std::string(200'000, 'x') + "end"},
+    };
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.why);
+            const Result<void> saved = store->Set(c.key, c.value);
+            ASSERT_TRUE(saved.ok()) << saved.error();
+            EXPECT_EQ(store->Get(c.key), c.value);
+        }
+    }
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(store->Has(c.key));
+        EXPECT_EQ(store->Get(c.key), c.value);
+    }
+    EXPECT_EQ(Rows(store->Handle(), "SELECT count(*) FROM prefs"),
+              (std::vector<std::vector<std::string>>{{std::to_string(std::size(cases))}}))
+        << "no case may have overwritten another";
+}
+
+TEST(SqlitePrefStoreOpen, ReportsUnusablePathsAsErrors) {
+    TempFolder folder;
+    const std::string garbage = "this is a note, not a database; it must survive the attempt\n";
+    std::ofstream(folder / "notes.txt") << garbage;
+    std::filesystem::create_directory(folder / "a folder");
+
+    struct Case {
+        const char* why;
+        std::filesystem::path path;
+    };
+    const Case cases[] = {
+        {"the folder does not exist", folder / "missing" / kPrefsFileName},
+        {"the path is a folder", folder / "a folder"},
+        {"the file is not a database", folder / "notes.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto opened = SqlitePrefStore::Open(c.path.string());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(c.path.string()), std::string::npos) << opened.error();
+    }
+    EXPECT_EQ(ReadFile(folder / "notes.txt"), garbage);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST_F(SqlitePrefStoreTest, FailedReadIsLoggedAndReadsAsAbsent) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("record", "saved").ok());
+    Exec(store->Handle(), "ALTER TABLE prefs RENAME TO moved_away");
+
+    std::vector<std::string> errors;
+    Log::SetConsoleEnabled(false);
+    const int sink = Log::AddSink([&](const LogRecord& record) {
+        if (record.level == LogLevel::Error) errors.emplace_back(record.text);
+    });
+    const std::optional<std::string> value = store->Get("record");
+    Log::RemoveSink(sink);
+    Log::SetConsoleEnabled(true);
+
+    EXPECT_EQ(value, std::nullopt);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("record"), std::string::npos) << errors[0];
+}
+
+// Makes every write to the prefs table fail inside the transaction, after BEGIN succeeded,
+// the way a full disk or an I/O error would.
+class FailingWrites : public SqlitePrefStoreTest {
+protected:
+    void SetUp() override {
+        store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Set("record", "old").ok());
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            Exec(store->Handle(), std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " +
+                                      event +
+                                      " ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+        }
+    }
+    void AllowWrites() {
+        Exec(store->Handle(), "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE");
+    }
+
+    std::unique_ptr<SqlitePrefStore> store;
+};
+
+TEST_F(FailingWrites, FailedSaveKeepsTheOldValueAndTheNextSaveWorks) {
+    const Result<void> replaced = store->Set("record", "new");
+    ASSERT_FALSE(replaced.ok());
+    EXPECT_NE(replaced.error().find("disk says no"), std::string::npos) << replaced.error();
+    EXPECT_NE(replaced.error().find("record"), std::string::npos) << replaced.error();
+
+    EXPECT_FALSE(store->Set("fresh", "value").ok());
+
+    EXPECT_NE(sqlite3_get_autocommit(store->Handle()), 0) << "the transaction was left open";
+    EXPECT_EQ(store->Get("record"), "old");
+    EXPECT_FALSE(store->Has("fresh"));
+
+    AllowWrites();
+    ASSERT_TRUE(store->Set("record", "new").ok());
+    ASSERT_TRUE(store->Set("fresh", "value").ok());
+    RawConnection raw(path);
+    EXPECT_EQ(Rows(raw.Handle(), "SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::vector<std::string>>{{"fresh", "value"}, {"record", "new"}}));
+}
+
+TEST_F(SqlitePrefStoreTest, SaveFailsCleanlyWhileAnotherConnectionHoldsTheWriteLock) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("record", "old").ok());
+
+    RawConnection other(path);
+    Exec(other.Handle(), "BEGIN IMMEDIATE");
+    const Result<void> saved = store->Set("record", "new");  // waits out the busy timeout
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find("locked"), std::string::npos) << saved.error();
+    EXPECT_EQ(store->Get("record"), "old") << "a reader is not blocked by the writer";
+    Exec(other.Handle(), "ROLLBACK");
+
+    ASSERT_TRUE(store->Set("record", "new").ok());
+    EXPECT_EQ(Rows(other.Handle(), "SELECT value FROM prefs WHERE key = 'record'"),
+              (std::vector<std::vector<std::string>>{{"new"}}));
+}
+
+// Runs prefs_peer with the arguments and returns its exit status (-1 if it did not exit).
+int RunPeer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {DOGRUN_PREFS_PEER};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SqlitePrefStoreTest, AnotherProcessSeesCommittedSavesAndItsSavesSurviveItsCrash) {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Set("record", "from the game").ok());
+
+    // The peer reads our save while we keep the store open, saves its own value and dies
+    // without closing its connection.
+    ASSERT_EQ(RunPeer({path, "record", "from the game", "from the peer"}), 0);
+
+    EXPECT_EQ(store->Get("record"), "from the peer")
+        << "the open store reads the file, not a cache";
+    store.reset();
+    store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Get("record"), "from the peer");
+}
+
+}  // namespace
+}  // namespace engine
