@@ -180,7 +180,6 @@ private:
     std::vector<Wait> scratch_;
     std::vector<Wait> ready_;
     std::uint64_t frame_ = 0;
-    bool inEndOfFrame_ = false;
 };
 
 }  // namespace engine

@@ -57,7 +57,11 @@ void World::SetPhase(FramePhase phase) { phase_ = phase; }
 void World::Step(double frameTime) {
     ++frame_;
     deltaTime_ = frameTime;
-    time_ += frameTime;
+    // Compensated sum, so a long run of 1/60 s frames reads as the times people expect.
+    const double y = frameTime - timeCompensation_;
+    const double t = time_ + y;
+    timeCompensation_ = (t - time_) - y;
+    time_ = t;
     routines_.BeginFrame(frame_);
 
     using Clock = std::chrono::steady_clock;

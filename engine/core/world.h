@@ -337,6 +337,7 @@ private:
     // Time.
     std::uint64_t frame_ = 0;
     double time_ = 0.0;
+    double timeCompensation_ = 0.0;
     double deltaTime_ = 0.0;
     double fixedDeltaTime_ = 0.02;
     double accumulator_ = 0.0;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the release build and writes a one-line summary of each to
+# docs/benchmarks.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=docs/benchmarks.md
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+{
+  echo "# Benchmarks"
+  echo
+  echo "Refreshed by \`make bench\` on $(date -u +%Y-%m-%d) ($(nproc) cores). Real time per iteration; counters as reported."
+  echo
+  echo "| benchmark | time | counters |"
+  echo "|---|---|---|"
+} > "$out"
+for exe in $(find build/release/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+  name=$(basename "$exe")
+  echo "running $name" >&2
+  DOGRUN_BENCH_DIR="$tmp" "$exe" --benchmark_format=json --benchmark_min_time=0.2 > "$tmp/$name.json" 2>/dev/null || true
+  python3 - "$tmp/$name.json" >> "$out" <<'PY'
+import json, sys
+try:
+    data = json.load(open(sys.argv[1]))
+except Exception:
+    sys.exit(0)
+skip = {"name","run_name","run_type","repetitions","repetition_index","threads","iterations",
+        "real_time","cpu_time","time_unit","family_index","per_family_instance_index",
+        "aggregate_name","aggregate_unit","error_occurred","error_message","label"}
+for b in data.get("benchmarks", []):
+    counters = ", ".join(f"{k} {v:.4g}" for k, v in b.items()
+                         if k not in skip and isinstance(v, (int, float)))
+    label = b.get("label", "")
+    if label:
+        counters = (counters + ", " if counters else "") + label
+    print(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | {counters} |")
+PY
+done
+echo "wrote $out" >&2

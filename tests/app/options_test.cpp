@@ -1,0 +1,79 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace dogrun {
+namespace {
+
+TEST(Options, ReadsEveryFlag) {
+    auto o = ParseOptions({"--headless", "--scene", "1", "--frames", "400", "--levels", "12",
+                           "--trace", "-", "--data-dir", "/tmp/d", "--seed", "42", "--screen",
+                           "720x1280", "--window", "360x640", "--input", "in.jsonl", "--record",
+                           "out.jsonl", "--bot"});
+    ASSERT_TRUE(o) << o.error();
+    const Options& v = o.value();
+    EXPECT_TRUE(v.headless);
+    EXPECT_TRUE(v.bot);
+    EXPECT_EQ(v.scene, 1);
+    EXPECT_EQ(v.frames, 400u);
+    EXPECT_EQ(v.levels, 12);
+    EXPECT_EQ(v.trace, "-");
+    EXPECT_EQ(v.dataDir, "/tmp/d");
+    EXPECT_EQ(v.seed, 42u);
+    EXPECT_EQ(v.screenWidth, 720);
+    EXPECT_EQ(v.screenHeight, 1280);
+    EXPECT_EQ(v.windowWidth, 360);
+    EXPECT_EQ(v.windowHeight, 640);
+    EXPECT_EQ(v.input, "in.jsonl");
+    EXPECT_EQ(v.record, "out.jsonl");
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+    auto o = ParseOptions({});
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o.value().headless);
+    EXPECT_FALSE(o.value().scene.has_value());
+    EXPECT_EQ(o.value().windowWidth, 540);
+    EXPECT_EQ(o.value().windowHeight, 960);
+    EXPECT_EQ(o.value().screenWidth, 1080);
+    EXPECT_EQ(o.value().screenHeight, 1920);
+}
+
+TEST(Options, RefusesBadArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // a part of the error text
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames expects"},
+        {{"--frames", "ten"}, "--frames expects"},
+        {{"--frames", "-5"}, "--frames expects"},
+        {{"--levels", "99999999999999999999"}, "--levels expects"},
+        {{"--scene", "x"}, "--scene expects"},
+        {{"--screen", "1080"}, "--screen expects WIDTHxHEIGHT"},
+        {{"--screen", "0x100"}, "--screen expects"},
+        {{"--window", "axb"}, "--window expects"},
+        {{"--trace", ""}, "--trace needs a value"},
+        {{"--seed", "1.5"}, "--seed expects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto o = ParseOptions(c.args);
+        ASSERT_FALSE(o);
+        EXPECT_NE(o.error().find(c.message), std::string::npos) << o.error();
+    }
+}
+
+TEST(Options, UsageListsEveryFlag) {
+    const std::string usage = UsageText();
+    for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
+                             "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
+                             "--screenshot", "--content", "--check-content", "--help"}) {
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace dogrun
