@@ -1,5 +1,6 @@
-// dogrun: the game. Until the window back end and the content files exist it runs the
-// round lifecycle headless on a scene built in code, and writes the trace.
+// dogrun: the game. It loads the designer data of the content folder and plays from the
+// title scene (build index 0). Until the window back end exists it runs headless: fixed
+// 1/60 s frames, a scripted pointer, the trace.
 
 #include <cstdio>
 #include <fstream>
@@ -8,18 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
 #include "app/options.h"
+#include "app/stand_in.h"
 #include "app/trace.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/data/check.h"
+#include "engine/data/content.h"
+#include "engine/data/registry.h"
+#include "engine/engine.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/folder_source.h"
 #include "engine/platform/sqlite_prefs.h"
 #include "template/events/game_event.h"
 #include "template/managers/game_manager.h"
+#include "template/managers/level_manager.h"
+#include "template/register.h"
+
+#ifndef DOGRUN_CONTENT_DIR
+#define DOGRUN_CONTENT_DIR "content"
+#endif
 
 namespace {
 
@@ -39,10 +51,54 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+void RegisterTypes() {
+    auto& registry = engine::data::TypeRegistry::Get();
+    engine::RegisterAllEngineTypes(registry);
+    Quorrin::RegisterTemplateTypes(registry);
+    dogrun::RegisterAppTypes(registry);
+}
+
+// Every Level from 1 to the level manager's levelCount must exist.
+engine::data::ContentChecks GameChecks() {
+    engine::data::ContentChecks checks;
+    checks.scene = [](engine::data::Content& content, int, const std::vector<engine::GameObject*>& roots,
+                      std::vector<std::string>& errors) {
+        for (engine::GameObject* root : roots) {
+            auto* manager = root->GetComponentInChildren<Quorrin::Managers::LevelManager>(true);
+            if (!manager) continue;
+            for (int n = 1; n <= manager->levelCount; ++n) {
+                const std::string path = manager->levelFolderPath + "/" + std::to_string(n);
+                if (!content.Find<Quorrin::Scriptable::Level>(path)) {
+                    errors.push_back("content/" + path + ".json: the level manager counts " +
+                                     std::to_string(manager->levelCount) +
+                                     " levels, but there is no Level " + std::to_string(n));
+                }
+            }
+        }
+    };
+    return checks;
+}
+
+int CheckContent(const std::string& folder) {
+    engine::FolderSource source(folder);
+    const std::vector<std::string> errors = engine::data::CheckContent(source, GameChecks());
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "dogrun: %zu problem%s in %s\n", errors.size(),
+                     errors.size() == 1 ? "" : "s", folder.c_str());
+        return 1;
+    }
+    std::printf("dogrun: content in %s is sound\n", folder.c_str());
+    return 0;
+}
+
 int Run(const dogrun::Options& options) {
-    if (options.checkContent || options.bot || options.screenshot || options.content) {
-        return Usage("--check-content, --bot, --screenshot and --content need the game's content, "
-                     "which this build does not have yet");
+    RegisterTypes();
+    const std::string contentDir = options.content.value_or(DOGRUN_CONTENT_DIR);
+    if (options.checkContent) return CheckContent(contentDir);
+    if (options.bot || options.screenshot) {
+        return Usage("--bot and --screenshot need the gameplay and the renderer, which this "
+                     "build does not have yet");
     }
     if (!options.headless) {
         std::fprintf(stderr, "dogrun: this build has no window yet; running headless\n");
@@ -65,6 +121,7 @@ int Run(const dogrun::Options& options) {
 
     engine::World world;
     world.SetScreenSize(options.screenWidth, options.screenHeight);
+    engine::InstallEngineSystems(world);
 
     // The trace.
     std::FILE* traceFile = nullptr;
@@ -97,23 +154,49 @@ int Run(const dogrun::Options& options) {
             }
         }
     });
+    Quorrin::Managers::LevelManager::SetLevelObserver([&](const Quorrin::Scriptable::Level& level) {
+        if (!trace) return;
+        int number = 0;
+        try {
+            number = std::stoi(level.name());
+        } catch (const std::exception&) {
+        }
+        trace->Level(number, level.path());
+    });
 
-    dogrun::RegisterDemoScene(world, 0);
+    auto cleanUp = [&] {
+        GameEvent::SetRaiseObserver(nullptr);
+        Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
+        if (logSink) engine::Log::RemoveSink(logSink);
+        engine::SetPrefs(nullptr);
+    };
+
+    auto source = std::make_shared<engine::FolderSource>(contentDir);
+    engine::data::Content& content = engine::data::Content::Attach(world, source);
+    if (engine::Result<void> scenes = content.RegisterBuildScenes(); !scenes) {
+        std::fprintf(stderr, "dogrun: %s\n", scenes.error().c_str());
+        cleanUp();
+        return 1;
+    }
     const int startScene = options.scene.value_or(0);
     if (!world.HasScene(startScene)) {
-        GameEvent::SetRaiseObserver(nullptr);
+        cleanUp();
         return Usage("there is no scene with build index " + std::to_string(startScene));
     }
 
     engine::HeadlessDriver driver(world);
     if (options.input) {
         std::string text;
-        if (!ReadFile(*options.input, text)) return Usage("cannot read " + *options.input);
-        auto script = engine::ParsePointerScript(text);
-        if (!script) return Usage(*options.input + ": " + script.error());
-        if (options.record) {
-            std::ofstream(*options.record) << engine::WritePointerScript(script.value());
+        if (!ReadFile(*options.input, text)) {
+            cleanUp();
+            return Usage("cannot read " + *options.input);
         }
+        auto script = engine::ParsePointerScript(text);
+        if (!script) {
+            cleanUp();
+            return Usage(*options.input + ": " + script.error());
+        }
+        if (options.record) std::ofstream(*options.record) << engine::WritePointerScript(script.value());
         driver.SetScript(std::move(script.value()));
     } else if (options.record) {
         std::ofstream(*options.record) << "";
@@ -135,11 +218,8 @@ int Run(const dogrun::Options& options) {
         }
     }
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
-
-    GameEvent::SetRaiseObserver(nullptr);
-    if (logSink) engine::Log::RemoveSink(logSink);
+    cleanUp();
     if (traceFile && traceFile != stdout) std::fclose(traceFile);
-    engine::SetPrefs(nullptr);
     return status;
 }
 

@@ -45,6 +45,16 @@ std::string Component::TypeName() const {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+namespace detail {
+namespace {
+RegisteredRefVisitor gRegisteredRefVisitor = nullptr;
+}
+void SetRegisteredRefVisitor(RegisteredRefVisitor visitor) { gRegisteredRefVisitor = visitor; }
+void VisitRegisteredRefs(Component& component, RefRemapper& remap) {
+    if (gRegisteredRefVisitor) gRegisteredRefVisitor(component, remap);
+}
+}  // namespace detail
+
 std::string Component::Describe() const {
     std::string text = owner_ ? owner_->Describe() : std::string("(detached)");
     return text + " (" + TypeName() + ")";

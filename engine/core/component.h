@@ -63,7 +63,8 @@ public:
     std::string Describe() const override;
 
     /// Lists every handle this component holds so that Instantiate can point references into
-    /// the copy. Override in components that hold references to objects or components.
+    /// the copy. Fields registered with the designer-data registry are visited without this;
+    /// override it for handles the registry does not know. Visiting a handle twice is harmless.
     virtual void VisitRefs(RefRemapper& remap) { (void)remap; }
 
 protected:
@@ -100,5 +101,14 @@ private:
     bool destroyRequested_ = false;
     bool pendingDelete_ = false;
 };
+
+namespace detail {
+/// Visits the handles held in a component's registered fields (Instantiate calls it on every
+/// copied component before the component's own VisitRefs). The designer-data registry installs
+/// it when it is first used; the engine core knows nothing of registered fields.
+using RegisteredRefVisitor = void (*)(Component& component, RefRemapper& remap);
+void SetRegisteredRefVisitor(RegisteredRefVisitor visitor);
+void VisitRegisteredRefs(Component& component, RefRemapper& remap);
+}  // namespace detail
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/headless.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -113,8 +114,16 @@ Result<PointerScriptEvent> ParseLine(const std::string& line) {
             hasKind = true;
         } else {
             double value = 0;
+            const std::size_t start = i;
             if (!ReadNumber(line, i, value)) return Error{"\"" + key + "\" must be a number"};
             if (key == "frame") {
+                // A float holds whole numbers exactly only up to 2^24; read digits exactly.
+                std::uint64_t whole = 0;
+                const char* last = line.data() + i;
+                const auto read = std::from_chars(line.data() + start, last, whole);
+                if (read.ec == std::errc() && read.ptr == last && whole <= 1000000000000ULL) {
+                    value = static_cast<double>(whole);
+                }
                 if (value < 1 || value > 1e12 || value != std::floor(value)) {
                     return Error{"\"frame\" must be a whole number from 1"};
                 }

@@ -100,7 +100,10 @@ void GameObject::RefreshHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     world_->OnHierarchyChanged(*this, now);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshHierarchy(now);
+    // The object's state as it is now: one of its steps may have switched it again.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->RefreshHierarchy(activeInHierarchy_);
+    }
 }
 
 GameObject* GameObject::FindChild(const std::string& name) const {

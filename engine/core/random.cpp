@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <cmath>
+
 namespace engine {
 
 void Random::Seed(std::uint64_t seed) {
@@ -36,7 +38,12 @@ int Random::Range(int min, int max) {
 
 float Random::Value() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    const float value = min + (max - min) * Value();
+    // Rounding can carry a draw just below 1 up to max itself when the floats near max are
+    // coarser than the span's 24-bit steps; keep the range half-open.
+    return (min < max && value >= max) ? std::nextafter(max, min) : value;
+}
 
 Random& Random::Shared() {
     static Random shared;

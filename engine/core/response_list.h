@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +54,9 @@ public:
     /// Adds a designer entry at the end of the designer list. `operation` names it for logs
     /// and tools, e.g. "GameManager.WinListener".
     void AddEntry(Handled* target, std::string operation, EntryCall call) {
-        entries_.push_back({target ? target->Id() : HandleId{}, std::move(operation),
-                            std::move(call)});
+        entries_.push_back(
+            {target ? target->Id() : HandleId{},
+             std::make_shared<const EntryBody>(EntryBody{std::move(operation), std::move(call)})});
     }
 
     /// Subscribes `object`'s operation `Method` (a member function taking Args...). Virtual
@@ -78,25 +80,46 @@ public:
 
     /// Removes every run-time subscriber; designer entries stay.
     void RemoveAllListeners() {
+        // Mark them all first: a Drop outside an invocation compacts the vector at once.
+        bool any = false;
         for (Subscriber& s : subscribers_) {
-            if (s.call) Drop(s);
+            any = any || s.call;
+            s.call = nullptr;
+        }
+        if (!any) return;
+        if (depth_ > 0) {
+            gaps_ = true;
+        } else {
+            Compact();
+        }
+    }
+
+    /// Drops every designer entry and every run-time subscriber, as if the list were new.
+    /// During an invocation nothing more is called and the entries go when it ends.
+    void Clear() {
+        RemoveAllListeners();
+        if (depth_ > 0) {
+            clearEntries_ = true;
+        } else {
+            entries_.clear();
         }
     }
 
     void Invoke(const Args&... args) {
         ++depth_;
         const std::size_t entryCount = entries_.size();
-        for (std::size_t i = 0; i < entryCount && i < entries_.size(); ++i) {
+        for (std::size_t i = 0; i < entryCount && i < entries_.size() && !clearEntries_; ++i) {
             Handled* target = detail::HandleTable::Resolve(entries_[i].target);
             if (!target) continue;
-            // Keep the callable alive even if the entry list is replaced meanwhile.
-            const Entry& entry = entries_[i];
+            // Keep the callable alive even if the entry list grows or is replaced meanwhile:
+            // the entry's storage may go, the shared body stays (copying it allocates nothing).
+            const std::shared_ptr<const EntryBody> entry = entries_[i].body;
             try {
-                entry.call(*target, args...);
+                entry->call(*target, args...);
             } catch (const std::exception& e) {
-                detail::LogResponseException(target, entry.operation, e.what());
+                detail::LogResponseException(target, entry->operation, e.what());
             } catch (...) {
-                detail::LogResponseException(target, entry.operation, "unknown exception");
+                detail::LogResponseException(target, entry->operation, "unknown exception");
             }
         }
         const std::size_t subscriberCount = subscribers_.size();
@@ -113,7 +136,13 @@ public:
                 detail::LogResponseException(object, "subscriber", "unknown exception");
             }
         }
-        if (--depth_ == 0 && gaps_) Compact();
+        if (--depth_ == 0) {
+            if (gaps_) Compact();
+            if (clearEntries_) {
+                clearEntries_ = false;
+                entries_.clear();
+            }
+        }
     }
 
     [[nodiscard]] std::size_t EntryCount() const { return entries_.size(); }
@@ -125,7 +154,7 @@ public:
     /// The operation names of the designer entries, in order.
     [[nodiscard]] std::vector<std::string> EntryNames() const {
         std::vector<std::string> names;
-        for (const Entry& e : entries_) names.push_back(e.operation);
+        for (const Entry& e : entries_) names.push_back(e.body->operation);
         return names;
     }
 
@@ -139,10 +168,15 @@ public:
 private:
     using Call = void (*)(Handled*, const Args&...);
 
-    struct Entry {
-        HandleId target;
+    // The operation and its callable never change once added, so copies of the list share
+    // them; only the target differs between a template and its copies.
+    struct EntryBody {
         std::string operation;
         EntryCall call;
+    };
+    struct Entry {
+        HandleId target;
+        std::shared_ptr<const EntryBody> body;
     };
     struct Subscriber {
         HandleId object;
@@ -176,6 +210,7 @@ private:
     std::vector<Subscriber> subscribers_;
     int depth_ = 0;
     bool gaps_ = false;
+    bool clearEntries_ = false;
 };
 
 }  // namespace engine

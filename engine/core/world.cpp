@@ -264,6 +264,9 @@ void World::OnHierarchyChanged(GameObject& object, bool nowActive) {
     if (!object.scene_ || !object.scene_->live_) return;
     auto& list = object.components_;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        // A step that switched the object back (an OnEnable deactivating its own object) ran
+        // the steps of the new state itself; the rest of this pass would contradict it.
+        if (object.activeInHierarchy_ != nowActive) return;
         Component& c = *list[i];
         if (!c.registered_ || c.destroyRequested_) continue;
         if (nowActive) {
@@ -341,8 +344,13 @@ void World::CompleteDestruction(std::vector<GameObject*>& objects,
     }
     RemoveFromLists();
 
+    // Pick the tops of the collected subtrees before deleting any: deleting a parent deletes
+    // its children, which come after it in `objects`.
+    std::vector<GameObject*> tops;
     for (GameObject* o : objects) {
-        if (o->parent_ && o->parent_->deleting_) continue;  // goes with its parent
+        if (!(o->parent_ && o->parent_->deleting_)) tops.push_back(o);  // else goes with it
+    }
+    for (GameObject* o : tops) {
         auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
         auto it = std::find_if(siblings.begin(), siblings.end(),
                                [o](const auto& p) { return p.get() == o; });
@@ -423,6 +431,19 @@ GameObject& World::CreateTemplate(std::string name, GameObject* parent) {
     return NewObject(std::move(name), parent, *templates_);
 }
 
+GameObject& World::CreateTemplate(const GameObject& original, GameObject* parent) {
+    if (parent && !IsTemplate(*parent)) {
+        Log::Error("engine", "A template copy cannot go under " + parent->Describe() +
+                                 ", which is not a template");
+        parent = nullptr;
+    }
+    RefRemapper remap;
+    std::vector<GameObject*> created;
+    GameObject& root = CloneTree(original, parent, *templates_, remap, created);
+    RemapCopies(created, remap);
+    return root;
+}
+
 bool World::IsTemplate(const GameObject& object) const {
     return object.scene_ == templates_.get();
 }
@@ -443,14 +464,21 @@ GameObject& World::InstantiateImpl(const GameObject& original, GameObject* paren
     std::vector<GameObject*> created;
     ++deferCreation_;
     GameObject& root = CloneTree(original, parent, scene, remap, created);
-    for (GameObject* o : created) {
-        for (const auto& c : o->components_) c->VisitRefs(remap);
-    }
+    RemapCopies(created, remap);
     if (position) root.transform_.SetPosition(*position);
     if (rotation) root.transform_.SetRotation(*rotation);
     --deferCreation_;
     if (!(building_ && &scene == building_) && deferCreation_ == 0) RunCreationSteps(created);
     return root;
+}
+
+void World::RemapCopies(const std::vector<GameObject*>& created, RefRemapper& remap) {
+    for (GameObject* o : created) {
+        for (const auto& c : o->components_) {
+            detail::VisitRegisteredRefs(*c, remap);
+            c->VisitRefs(remap);
+        }
+    }
 }
 
 GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
@@ -549,26 +577,39 @@ bool World::LoadSceneNow(int buildIndex) {
 }
 
 void World::UnloadScene(Scene& scene) {
-    std::vector<GameObject*> objects;
-    for (const auto& root : scene.roots_) CollectSubtree(*root, objects);
-    std::vector<Component*> all;
-    for (GameObject* o : objects) {
-        o->destroyRequested_ = true;
-        for (const auto& c : o->components_) {
-            if (!c->destroyRequested_) routines_.StopAllOf(*c);
-            all.push_back(c.get());
+    // The disable and destroy steps may create objects in this very scene (an effect left
+    // behind by a breaking crate); they go with it, so go round again until a pass finds
+    // nothing new, at any depth of the tree.
+    auto collect = [](auto&& self, GameObject& o, std::vector<GameObject*>& out) -> void {
+        if (!o.deleting_) {
+            o.deleting_ = true;
+            out.push_back(&o);
         }
-    }
-    for (Component* c : all) {
-        c->destroyRequested_ = true;
-        if (c->live_) {
-            c->live_ = false;
-            Guard(*c, "OnDisable", [c] { c->OnDisable(); });
+        for (const auto& child : o.children_) self(self, *child, out);
+    };
+    for (;;) {
+        std::vector<GameObject*> objects;
+        for (const auto& root : scene.roots_) collect(collect, *root, objects);
+        if (objects.empty()) break;
+        std::vector<Component*> all;
+        for (GameObject* o : objects) {
+            o->destroyRequested_ = true;
+            for (const auto& c : o->components_) {
+                if (!c->destroyRequested_) routines_.StopAllOf(*c);
+                all.push_back(c.get());
+            }
         }
-    }
-    for (Component* c : all) {
-        if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
-        c->pendingDelete_ = true;
+        for (Component* c : all) {
+            c->destroyRequested_ = true;
+            if (c->live_) {
+                c->live_ = false;
+                Guard(*c, "OnDisable", [c] { c->OnDisable(); });
+            }
+        }
+        for (Component* c : all) {
+            if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+            c->pendingDelete_ = true;
+        }
     }
     RemoveFromLists();
     scene.roots_.clear();  // every handle goes empty together

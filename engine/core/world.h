@@ -171,6 +171,10 @@ public:
     /// Creates an object in the template store: it never runs, is never found by lookups, and
     /// serves as the original for Instantiate.
     GameObject& CreateTemplate(std::string name, GameObject* parent = nullptr);
+    /// Copies `original` into the template store (under `parent`, which must be a template),
+    /// remapping handles as Instantiate does; the copy never runs. Templates built from other
+    /// templates (the designer-data loader's nested templates) are made this way.
+    GameObject& CreateTemplate(const GameObject& original, GameObject* parent = nullptr);
     [[nodiscard]] bool IsTemplate(const GameObject& object) const;
 
     /// Creates a deep copy of `original` (objects, components, their designer-set state);
@@ -329,6 +333,7 @@ private:
     void RemoveFromLists();
     GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                           RefRemapper& remap, std::vector<GameObject*>& created);
+    static void RemapCopies(const std::vector<GameObject*>& created, RefRemapper& remap);
     [[nodiscard]] bool IsFindable(const Component& c) const;
     [[nodiscard]] bool IsFindable(const GameObject& o) const;
     void LogHookException(const Handled& who, const char* hook, const char* what);

@@ -148,7 +148,8 @@ void StaticGrid::Ray(const glm::vec3& origin, const glm::vec3& dir, float maxDis
         // Items are filed in every cell their bounds touch, so the cells on the path suffice.
         float t = 0.0f;
         for (int guard = 0; guard < (1 << 20) && t <= limit; ++guard) {
-            if (const std::vector<std::uint32_t>* items = CellItems(level, cell[0], cell[1], cell[2])) {
+            if (const std::vector<std::uint32_t>* items =
+                    CellItems(level, cell[0], cell[1], cell[2])) {
                 for (const std::uint32_t id : *items) limit = std::min(limit, f(id));
             }
             int axis = 0;

@@ -224,8 +224,7 @@ glm::vec3 SolveTriangle(const SimplexVertex& va, const SimplexVertex& vb, const 
 
 // True when the origin and `d` lie on opposite sides of plane (a, b, c), or the
 // tetrahedron is too flat to tell (then the face is examined as if the origin were outside).
-bool OriginOutside(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
-                   const glm::vec3& d) {
+bool OriginOutside(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
     const glm::vec3 n = glm::cross(b - a, c - a);
     const float signOrigin = glm::dot(-a, n);
     const float signD = glm::dot(d - a, n);
@@ -239,10 +238,8 @@ bool SolveTetrahedron(Simplex& s, glm::vec3& closest) {
     const SimplexVertex v1 = s.v[1];
     const SimplexVertex v2 = s.v[2];
     const SimplexVertex v3 = s.v[3];
-    const SimplexVertex* faces[4][4] = {{&v0, &v1, &v2, &v3},
-                                        {&v0, &v2, &v3, &v1},
-                                        {&v0, &v3, &v1, &v2},
-                                        {&v1, &v3, &v2, &v0}};
+    const SimplexVertex* faces[4][4] = {
+        {&v0, &v1, &v2, &v3}, {&v0, &v2, &v3, &v1}, {&v0, &v3, &v1, &v2}, {&v1, &v3, &v2, &v0}};
     float best = FLT_MAX;
     bool outside = false;
     for (const auto& f : faces) {
@@ -332,45 +329,83 @@ float ProjectedRadius(const WorldShape& s, const glm::vec3& axis) {
            s.half.z * std::fabs(glm::dot(s.axes[2], axis));
 }
 
-// Calls f(axis) for the 15 candidate separating axes of two boxes (cross axes of nearly
-// parallel edges skipped: the face axes cover those cases). f returns false to stop early.
+// The 15 candidate separating axes of two boxes, in the rotation-matrix form: with R the
+// rotation from b's frame to a's (R[i][j] = a.axes[i] · b.axes[j]), every axis is a short sum
+// of R's entries, so the whole test costs 9 dot products and a few multiplies per axis. For
+// each axis f(d0, dm, r) is called with the projections of the relative centre (b minus a)
+// at time 0 and of its motion, and the sum of both boxes' projected radii; f returns false to
+// stop. The cross axes are not normalised (all three numbers scale alike); a small epsilon in
+// |R| keeps near-parallel edges from producing a spurious separation.
 template <class F>
-bool ForEachBoxAxis(const WorldShape& a, const WorldShape& b, F&& f) {
-    for (int i = 0; i < 3; ++i) {
-        if (!f(a.axes[i])) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!f(b.axes[i])) return false;
-    }
+bool ForEachBoxAxis(const WorldShape& a, const WorldShape& b, const glm::vec3& centre,
+                    const glm::vec3& motion, F&& f) {
+    constexpr float kEpsilon = 1e-6f;
+    float r[3][3];
+    float ar[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            const glm::vec3 axis = glm::cross(a.axes[i], b.axes[j]);
-            const float len2 = glm::dot(axis, axis);
-            if (len2 < 1e-6f) continue;
-            if (!f(axis * (1.0f / std::sqrt(len2)))) return false;
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            ar[i][j] = std::fabs(r[i][j]) + kEpsilon;
+        }
+    }
+    const glm::vec3 t(glm::dot(centre, a.axes[0]), glm::dot(centre, a.axes[1]),
+                      glm::dot(centre, a.axes[2]));
+    const glm::vec3 m(glm::dot(motion, a.axes[0]), glm::dot(motion, a.axes[1]),
+                      glm::dot(motion, a.axes[2]));
+    const glm::vec3& ea = a.half;
+    const glm::vec3& eb = b.half;
+    for (int i = 0; i < 3; ++i) {
+        if (!f(t[i], m[i], ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2])) {
+            return false;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float d0 = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        const float dm = m[0] * r[0][j] + m[1] * r[1][j] + m[2] * r[2][j];
+        if (!f(d0, dm, ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + eb[j])) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            // Axis a_i × b_j.
+            const float d0 = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            const float dm = m[i2] * r[i1][j] - m[i1] * r[i2][j];
+            const float radius =
+                ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j] + eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1];
+            if (!f(d0, dm, radius)) return false;
         }
     }
     return true;
 }
 
+bool Unrotated(const WorldShape& s) {
+    return s.axes == glm::mat3(1.0f);
+}
+
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
     const glm::vec3 t = b.center - a.center;
-    const float grow = a.radius + b.radius;
-    return ForEachBoxAxis(a, b, [&](const glm::vec3& axis) {
-        return std::fabs(glm::dot(t, axis)) <= ProjectedRadius(a, axis) + ProjectedRadius(b, axis) + grow;
-    });
+    if (Unrotated(a) && Unrotated(b)) {
+        // Two unrotated boxes: the three world axes decide, exactly.
+        const glm::vec3 reach = a.half + b.half;
+        return std::fabs(t.x) <= reach.x && std::fabs(t.y) <= reach.y && std::fabs(t.z) <= reach.z;
+    }
+    return ForEachBoxAxis(a, b, t, glm::vec3(0.0f),
+                          [](float d0, float, float r) { return std::fabs(d0) <= r; });
 }
 
 // Boxes moving linearly: on each axis the set of times of overlap is an interval; the boxes
 // touch during the move exactly when those intervals share a time (SAT holds at every time).
 bool BoxesSweptOverlap(const WorldShape& a, const glm::vec3& motion, const WorldShape& b) {
-    const glm::vec3 start = a.center - motion - b.center;  // relative centre at time 0
+    // Relative centre of b seen from a at time 0; a moves by `motion`, so b moves by -motion.
+    const glm::vec3 start = b.center - (a.center - motion);
     float t0 = 0.0f;
     float t1 = 1.0f;
-    return ForEachBoxAxis(a, b, [&](const glm::vec3& axis) {
-        const float r = ProjectedRadius(a, axis) + ProjectedRadius(b, axis);
-        const float d0 = glm::dot(start, axis);
-        const float dm = glm::dot(motion, axis);
+    auto interval = [&](float d0, float dm, float r) {
         if (std::fabs(dm) < 1e-9f) return std::fabs(d0) <= r;
         float enter = (-r - d0) / dm;
         float leave = (r - d0) / dm;
@@ -378,7 +413,13 @@ bool BoxesSweptOverlap(const WorldShape& a, const glm::vec3& motion, const World
         t0 = std::max(t0, enter);
         t1 = std::min(t1, leave);
         return t0 <= t1;
-    });
+    };
+    if (Unrotated(a) && Unrotated(b)) {
+        const glm::vec3 reach = a.half + b.half;
+        return interval(start.x, -motion.x, reach.x) && interval(start.y, -motion.y, reach.y) &&
+               interval(start.z, -motion.z, reach.z);
+    }
+    return ForEachBoxAxis(a, b, start, -motion, interval);
 }
 
 // --- Contact manifolds ------------------------------------------------------------------
@@ -503,7 +544,8 @@ bool CollideSegmentBox(const WorldShape& a, const WorldShape& b, float margin, M
                 axis = i;
             }
         }
-        const glm::vec3 outward = b.axes[axis] * (glm::dot(m.normal, b.axes[axis]) > 0.0f ? -1.0f : 1.0f);
+        const glm::vec3 outward =
+            b.axes[axis] * (glm::dot(m.normal, b.axes[axis]) > 0.0f ? -1.0f : 1.0f);
         if (bestDot > 0.999f && std::fabs(glm::dot(unitDir, outward)) < 0.2f) {
             const glm::vec3 l0 = ToLocal(b, seg.p0);
             const glm::vec3 l1 = ToLocal(b, seg.p1);
@@ -676,11 +718,15 @@ bool CollideBoxes(const WorldShape& a, const WorldShape& b, float margin, Manifo
         // Edge against edge: one point between the two closest edges.
         glm::vec3 pa = a.center;
         for (int k = 0; k < 3; ++k) {
-            if (k != edgeA) pa += a.axes[k] * (glm::dot(a.axes[k], edgeN) >= 0.0f ? a.half[k] : -a.half[k]);
+            if (k != edgeA) {
+                pa += a.axes[k] * (glm::dot(a.axes[k], edgeN) >= 0.0f ? a.half[k] : -a.half[k]);
+            }
         }
         glm::vec3 pb = b.center;
         for (int k = 0; k < 3; ++k) {
-            if (k != edgeB) pb += b.axes[k] * (glm::dot(b.axes[k], edgeN) <= 0.0f ? b.half[k] : -b.half[k]);
+            if (k != edgeB) {
+                pb += b.axes[k] * (glm::dot(b.axes[k], edgeN) <= 0.0f ? b.half[k] : -b.half[k]);
+            }
         }
         const Segment ea{pa - a.axes[edgeA] * a.half[edgeA], pa + a.axes[edgeA] * a.half[edgeA]};
         const Segment eb{pb - b.axes[edgeB] * b.half[edgeB], pb + b.axes[edgeB] * b.half[edgeB]};
@@ -766,7 +812,9 @@ bool CollideBoxes(const WorldShape& a, const WorldShape& b, float margin, Manifo
     return true;
 }
 
-void FlipManifold(Manifold& m) { m.normal = -m.normal; }
+void FlipManifold(Manifold& m) {
+    m.normal = -m.normal;
+}
 
 bool CollideCores(const WorldShape& a, Core ka, const WorldShape& b, Core kb, float margin,
                   Manifold& m) {
@@ -810,7 +858,8 @@ bool RaySphere(const glm::vec3& centre, float radius, const glm::vec3& o, const 
 bool RayBox(const WorldShape& box, const glm::vec3& o, const glm::vec3& d, float maxDistance,
             RayHit& hit) {
     const glm::vec3 lo = ToLocal(box, o);
-    const glm::vec3 ld(glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2]));
+    const glm::vec3 ld(glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]),
+                       glm::dot(d, box.axes[2]));
     const glm::vec3 half = box.half + glm::vec3(box.radius);  // rounded boxes: their bounding box
     float tEnter = 0.0f;
     float tLeave = maxDistance;

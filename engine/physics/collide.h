@@ -46,9 +46,9 @@ struct Manifold {
 bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& out);
 
 struct RayHit {
-    float distance = 0.0f;     ///< along the ray, metres
-    glm::vec3 point{0.0f};     ///< on the surface
-    glm::vec3 normal{0.0f};    ///< unit, outward from the shape
+    float distance = 0.0f;   ///< along the ray, metres
+    glm::vec3 point{0.0f};   ///< on the surface
+    glm::vec3 normal{0.0f};  ///< unit, outward from the shape
 };
 
 /// First hit of origin + t·dir (dir unit length) for 0 <= t <= maxDistance. A ray that starts

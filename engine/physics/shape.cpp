@@ -44,7 +44,9 @@ Aabb Aabb::Swept(const glm::vec3& motion) const {
     return {glm::min(min, min + motion), glm::max(max, max + motion)};
 }
 
-Aabb Aabb::Union(const Aabb& o) const { return {glm::min(min, o.min), glm::max(max, o.max)}; }
+Aabb Aabb::Union(const Aabb& o) const {
+    return {glm::min(min, o.min), glm::max(max, o.max)};
+}
 
 WorldShape PlaceShape(const ColliderShape& shape, const glm::vec3& position,
                       const glm::quat& rotation, const glm::vec3& scale) {
@@ -110,8 +112,8 @@ glm::vec3 PrincipalInertia(const WorldShape& shape, float mass) {
     const float mc = mass * cyl / (cyl + caps);
     const float ms = mass - mc;
     const float along = mc * r * r * 0.5f + ms * 0.4f * r * r;
-    const float across = mc * (h * h / 12.0f + r * r * 0.25f) +
-                         ms * (0.4f * r * r + h * h * 0.25f + 0.375f * h * r);
+    const float across =
+        mc * (h * h / 12.0f + r * r * 0.25f) + ms * (0.4f * r * r + h * h * 0.25f + 0.375f * h * r);
     glm::vec3 inertia(across);
     inertia[axis] = along;
     return inertia;

@@ -21,11 +21,11 @@ enum class ShapeType : std::uint8_t { Box, Sphere, Capsule };
 /// A collider's shape in its owner's local space, before the owner's scale is applied.
 struct ColliderShape {
     ShapeType type = ShapeType::Box;
-    glm::vec3 center{0.0f};    ///< offset from the owner's origin, in local units (scaled too)
-    glm::vec3 size{1.0f};      ///< box: full edge lengths
-    float radius = 0.5f;       ///< sphere and capsule
-    float height = 2.0f;       ///< capsule: full length including both caps
-    int axis = 1;              ///< capsule: 0 = x, 1 = y, 2 = z, in local space
+    glm::vec3 center{0.0f};  ///< offset from the owner's origin, in local units (scaled too)
+    glm::vec3 size{1.0f};    ///< box: full edge lengths
+    float radius = 0.5f;     ///< sphere and capsule
+    float height = 2.0f;     ///< capsule: full length including both caps
+    int axis = 1;            ///< capsule: 0 = x, 1 = y, 2 = z, in local space
 
     [[nodiscard]] static ColliderShape Box(glm::vec3 center, glm::vec3 size);
     [[nodiscard]] static ColliderShape Sphere(glm::vec3 center, float radius);

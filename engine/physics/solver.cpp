@@ -44,7 +44,7 @@ void Tangents(const glm::vec3& n, glm::vec3& t0, glm::vec3& t1) {
 }  // namespace
 
 void PrepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
-                     float dt, const SolverSettings& settings) {
+                     float dt) {
     const float invDt = dt > 0.0f ? 1.0f / dt : 0.0f;
     for (SolverContact& c : contacts) {
         const SolverBody& a = bodies[c.bodyA];
@@ -58,11 +58,7 @@ void PrepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverCo
             // Speculative: a gap may close within this step, no more. Penetration is left to
             // the position passes.
             p.minNormalVelocity = p.separation > 0.0f ? -p.separation * invDt : 0.0f;
-            const float vn = glm::dot(RelativeVelocity(a, b, p.rA, p.rB), c.normal);
-            if (c.restitution > 0.0f && vn < -settings.bounceThreshold &&
-                p.separation < -vn * dt) {
-                p.minNormalVelocity = -c.restitution * vn;
-            }
+            p.approachVelocity = glm::dot(RelativeVelocity(a, b, p.rA, p.rB), c.normal);
         }
     }
 }
@@ -100,6 +96,24 @@ void SolveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>
             const float vn = glm::dot(RelativeVelocity(a, b, p.rA, p.rB), c.normal);
             const float old = p.normalImpulse;
             p.normalImpulse = std::max(0.0f, old + (p.minNormalVelocity - vn) * p.normalMass);
+            ApplyImpulse(a, b, p.rA, p.rB, c.normal * (p.normalImpulse - old));
+        }
+    }
+}
+
+void ApplyRestitution(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
+                      const SolverSettings& settings) {
+    for (SolverContact& c : contacts) {
+        if (c.restitution <= 0.0f) continue;
+        SolverBody& a = bodies[c.bodyA];
+        SolverBody& b = bodies[c.bodyB];
+        for (int i = 0; i < c.count; ++i) {
+            SolverPoint& p = c.points[i];
+            if (p.approachVelocity > -settings.bounceThreshold || p.normalImpulse <= 0.0f) continue;
+            const float vn = glm::dot(RelativeVelocity(a, b, p.rA, p.rB), c.normal);
+            const float old = p.normalImpulse;
+            p.normalImpulse =
+                std::max(0.0f, old - (vn + c.restitution * p.approachVelocity) * p.normalMass);
             ApplyImpulse(a, b, p.rA, p.rB, c.normal * (p.normalImpulse - old));
         }
     }

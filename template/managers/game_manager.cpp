@@ -1,5 +1,7 @@
 #include "template/managers/game_manager.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "template/managers/save_manager.h"
@@ -52,7 +54,10 @@ void GameManager::WinListener() {
     gameData->gameState = GameState::Win;
     const TValue level = gameData->GetVariable("Level").Value();
     if (const auto* n = std::get_if<std::int32_t>(&level)) {
-        gameData->SetSave("Level", *n + 1);
+        // A stored record may hold any 32-bit number; the last level repeats rather than
+        // overflowing into a negative one.
+        const std::int32_t next = *n < std::numeric_limits<std::int32_t>::max() ? *n + 1 : *n;
+        gameData->SetSave("Level", next);
         SaveManager::Save(gameData->fileName, gameData->saveData.get());
     } else {
         // The round must still end; only the advance is impossible.

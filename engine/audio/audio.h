@@ -1,0 +1,68 @@
+#pragma once
+// Sound for game code: play a sound by name through the world's mixer.
+//
+//   engine::Audio::Play("pickup");          // the current world's mixer
+//   engine::Audio::Play(world, "win", 0.8f);
+//   engine::Audio::SetMuted(true);          // the player's mute setting
+//
+// The world's AudioSystem holds the Mixer; the platform adds it at start-up with its
+// device's sample rate (world.AddSystem<engine::AudioSystem>(44100)) and calls
+// mixer().Mix from its audio callback. Without a platform back end (headless, tests) the
+// first Play adds one at 48 kHz and nothing mixes it, so sounds go nowhere (unknown names
+// still warn). A SoundEffect component lets designer data play a sound from a response list.
+
+#include <string>
+#include <string_view>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class AudioSystem : public WorldSystem {
+public:
+    /// `sampleRate` in Hz; see Mixer.
+    explicit AudioSystem(int sampleRate = 48000, int maxVoices = Mixer::kDefaultVoices)
+        : mixer_(sampleRate, maxVoices) {}
+
+    /// The world's audio, added to it (at 48 kHz) on first use.
+    static AudioSystem& Of(World& world);
+
+    [[nodiscard]] Mixer& mixer() { return mixer_; }
+
+private:
+    Mixer mixer_;
+};
+
+namespace Audio {
+
+/// Plays a sound at `volume` through the current world's mixer; nothing without a world.
+void Play(std::string_view name, float volume = 1.0f);
+void Play(World& world, std::string_view name, float volume = 1.0f);
+/// The current world's mute setting (false without a world).
+void SetMuted(bool muted);
+[[nodiscard]] bool IsMuted();
+
+}  // namespace Audio
+
+/// Plays its `sound` on Play (bound from a response list), and when enabled with
+/// `playOnEnable`.
+class SoundEffect : public Component {
+public:
+    SoundEffect();
+
+    // --- Designer fields ---------------------------------------------------------------
+
+    std::string sound;
+    float volume = 1.0f;
+    bool playOnEnable = false;
+
+    /// Plays the sound now (does nothing on an inactive object).
+    void Play();
+
+protected:
+    void OnEnable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// The sound mixer: a handful of short sounds synthesized when the mixer is made (no audio
+// files), played by name and mixed into the platform's stereo stream.
+//
+//   engine::Mixer mixer(48000);          // the output's sample rate
+//   mixer.Play("pickup", 0.8f);          // game thread
+//   mixer.Mix(buffer, frames);           // the platform's audio callback
+//
+// Built-in sounds (all shorter than a second and a half): "pickup" (a rising two-note
+// blip), "hit" (a noise burst over a low thump), "dropping" (a falling plop), "petting" (two
+// soft notes), "win" (a rising arpeggio), "lose" (a falling three-note phrase).
+//
+// Threads. Play, SetMuted and SetMasterVolume are for the game thread; Mix for the audio
+// thread. They meet only in a fixed-size single-producer, single-consumer queue of play
+// requests and two atomics, so neither side locks or waits, and Mix allocates nothing. A
+// request takes effect at the start of the next Mix; nothing happens to it until something
+// calls Mix (headless, sounds go nowhere). AddSound is for set-up, before the audio starts.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Mixer {
+public:
+    static constexpr int kDefaultVoices = 8;
+    /// Play requests waiting for the next Mix; later ones are dropped.
+    static constexpr std::size_t kQueueSize = 64;
+
+    /// Synthesizes the built-in sounds at `sampleRate` (Hz, e.g. 44100 or 48000). At most
+    /// `maxVoices` sounds sound at once.
+    explicit Mixer(int sampleRate = 48000, int maxVoices = kDefaultVoices);
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    [[nodiscard]] int sampleRate() const { return sampleRate_; }
+    [[nodiscard]] int maxVoices() const { return static_cast<int>(voices_.size()); }
+
+    /// The names of the built-in sounds.
+    [[nodiscard]] static std::span<const std::string_view> BuiltInSounds();
+    /// Adds a sound (mono samples at the mixer's rate), or replaces one of that name.
+    /// Set-up only: never while Mix may be running.
+    void AddSound(std::string name, std::vector<float> samples);
+    /// A sound's samples, or an empty span for an unknown name.
+    [[nodiscard]] std::span<const float> Sound(std::string_view name) const;
+
+    /// Asks for the sound to start at the next Mix at `volume` (a linear factor, 1 as
+    /// synthesized; negative counts as 0). Returns false for an unknown name, which logs a
+    /// warning the first time it is asked for. While muted nothing is queued.
+    bool Play(std::string_view name, float volume = 1.0f);
+    void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+    [[nodiscard]] bool muted() const { return muted_.load(std::memory_order_relaxed); }
+    /// Multiplies everything mixed (1 by default).
+    void SetMasterVolume(float volume);
+    [[nodiscard]] float masterVolume() const {
+        return masterVolume_.load(std::memory_order_relaxed);
+    }
+
+    /// Writes `frames` stereo frames (2 × frames floats, left then right, in [-1, 1]) of every
+    /// sounding voice, after starting the queued requests. When every voice is busy, a new
+    /// sound takes the voice that has sounded longest. Muted, it writes silence while the
+    /// voices run on. Audio thread; allocates nothing.
+    void Mix(float* stereoOut, int frames);
+    /// Voices sounding after the last Mix (audio thread).
+    [[nodiscard]] int activeVoices() const;
+
+private:
+    struct Clip {
+        std::string name;
+        std::vector<float> samples;
+    };
+    struct Voice {
+        int clip = -1;  // -1: free
+        std::size_t position = 0;
+        float volume = 0.0f;
+        std::uint64_t started = 0;
+    };
+    struct Request {
+        int clip = 0;
+        float volume = 0.0f;
+    };
+
+    [[nodiscard]] int FindClip(std::string_view name) const;
+    void StartVoice(const Request& request);
+
+    int sampleRate_;
+    std::vector<Clip> clips_;
+    std::vector<Voice> voices_;
+    std::uint64_t voiceSerial_ = 0;
+    std::vector<std::string> warned_;  // unknown names already reported (game thread)
+
+    std::array<Request, kQueueSize> queue_{};
+    std::atomic<std::uint32_t> queueHead_{0};  // next to read (audio thread writes)
+    std::atomic<std::uint32_t> queueTail_{0};  // next to write (game thread writes)
+    std::atomic<bool> muted_{false};
+    std::atomic<float> masterVolume_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/camera/camera_system.h"
+
+#include <algorithm>
+
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void RemoveItem(std::vector<T*>& list, T& item) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+CameraSystem& CameraSystem::Of(World& world) {
+    if (auto* s = world.GetSystem<CameraSystem>()) return *s;
+    return world.AddSystem<CameraSystem>();
+}
+
+void CameraSystem::Add(VirtualCamera& camera) {
+    RemoveItem(cameras_, camera);
+    cameras_.push_back(&camera);
+}
+void CameraSystem::Remove(VirtualCamera& camera) { RemoveItem(cameras_, camera); }
+
+void CameraSystem::Add(CameraBrain& brain) {
+    if (std::find(brains_.begin(), brains_.end(), &brain) == brains_.end()) {
+        brains_.push_back(&brain);
+    }
+}
+void CameraSystem::Remove(CameraBrain& brain) { RemoveItem(brains_, brain); }
+
+void CameraSystem::OnPhase(World& world, FramePhase phase) {
+    if (phase != FramePhase::CamerasAndParticles) return;
+    const double dt = world.deltaTimeExact();
+    // Nothing here calls game code, so the lists cannot change during the walks.
+    for (VirtualCamera* camera : cameras_) camera->UpdateCamera(dt);
+    for (CameraBrain* brain : brains_) brain->UpdateBrain(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// Designer names of the camera facility: the virtual cameras and the main camera's brain.
+
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/data/registry.h"
+
+namespace engine {
+
+void RegisterCameraTypes(data::TypeRegistry& r) {
+    r.Component<VirtualCamera>("VirtualCamera")
+        .Field("follow", &VirtualCamera::follow)
+        .Field("followOffset", &VirtualCamera::followOffset)
+        .Field("damping", &VirtualCamera::damping)
+        .Field("lookAt", &VirtualCamera::lookAt)
+        .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
+        .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Operation("ClearFollow", &VirtualCamera::ClearFollow);
+    r.Component<CameraBrain>("CameraBrain")
+        .Field("blendTime", &CameraBrain::blendTime)
+        .Field("blendEase", &CameraBrain::blendEase)  // the Ease enum of the tween facility
+        .Field("nearPlane", &CameraBrain::nearPlane)
+        .Field("farPlane", &CameraBrain::farPlane);
+}
+
+}  // namespace engine

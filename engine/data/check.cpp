@@ -1,0 +1,68 @@
+#include "engine/data/check.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace engine::data {
+
+namespace {
+
+// Depth of folders walked; deeper content is not ours.
+constexpr int kMaxFolderDepth = 16;
+
+void CollectFiles(const FileSource& source, const std::string& folder, int depth,
+                  std::vector<std::string>& out) {
+    if (depth > kMaxFolderDepth) return;
+    for (const std::string& entry : source.List(folder)) {
+        if (entry.empty() || entry[0] == '.') continue;  // hidden files and folders
+        const std::string path = folder.empty() ? entry : folder + "/" + entry;
+        if (entry.back() == '/') {
+            CollectFiles(source, path.substr(0, path.size() - 1), depth + 1, out);
+            continue;
+        }
+        const std::string ext = ".json";
+        if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
+            out.push_back(path.substr(0, path.size() - ext.size()));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckContent(const FileSource& source, const ContentChecks& checks) {
+    std::vector<std::string> own;
+    std::vector<std::string> errors;
+    {
+        World world;
+        // The source outlives the check; the shared pointer only borrows it.
+        Content& content =
+            Content::Attach(world, std::shared_ptr<const FileSource>(&source, [](const FileSource*) {}));
+        content.SetLogging(false);
+        (void)content.RegisterBuildScenes();  // its problems are in the diagnostics
+
+        std::vector<std::string> scenes;
+        for (std::size_t i = 0; i < content.buildScenes().size(); ++i) {
+            const std::string& path = content.buildScenes()[i];
+            if (path.empty()) continue;
+            scenes.push_back(path);
+            Result<std::vector<GameObject*>> roots = content.InspectScene(path);
+            if (roots && checks.scene) checks.scene(content, static_cast<int>(i), roots.value(), own);
+        }
+
+        std::vector<std::string> files;
+        CollectFiles(source, "", 0, files);
+        for (const std::string& path : files) {
+            if (path == "build") continue;
+            if (std::find(scenes.begin(), scenes.end(), path) != scenes.end()) continue;
+            (void)content.LoadFile(path);
+        }
+        if (checks.end) checks.end(content, own);
+
+        for (const Diagnostic& d : content.diagnostics()) errors.push_back(d.text);
+    }
+    errors.insert(errors.end(), own.begin(), own.end());
+    return errors;
+}
+
+}  // namespace engine::data

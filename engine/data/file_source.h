@@ -1,0 +1,65 @@
+#pragma once
+// Where designer data comes from: a FileSource reads the files of the content folder by
+// path. The engine never touches the file system itself; the desktop back end reads a folder
+// (engine/platform/folder_source.h), the browser build its packed files, tests an in-memory
+// source.
+//
+// Content paths are relative to the content folder, with '/' between the parts:
+// "scenes/game.json", "Levels/3.json". CheckContentPath says which are allowed: no absolute
+// path, no "." or ".." part (so nothing climbs out of the folder and every file has exactly
+// one name), no empty part, no backslash, no NUL. Sources refuse other paths as if the file
+// did not exist; the loader reports them with the reason.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/result.h"
+
+namespace engine::data {
+
+/// Checks a path of a file in the content folder: an error saying what is wrong with it, e.g.
+/// `content path "../x" climbs out of the content folder`.
+[[nodiscard]] Result<void> CheckContentPath(std::string_view path);
+
+/// Checks the path of a folder and returns it without a trailing '/': "" is the content folder
+/// itself, and "Levels/" is the same folder as "Levels".
+[[nodiscard]] Result<std::string> CheckContentFolder(std::string_view folder);
+
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+
+    /// The whole file as bytes, or nothing when there is no such file or the path is refused.
+    [[nodiscard]] virtual std::optional<std::string> Read(const std::string& relativePath) const = 0;
+
+    /// The names of the entries directly in a folder ("" for the content folder), sorted by
+    /// byte value; subfolders end with '/'. Empty when the folder does not exist or the path
+    /// is refused.
+    [[nodiscard]] virtual std::vector<std::string> List(const std::string& relativeFolder) const = 0;
+};
+
+/// Files held in memory, for tests and tools. Folders exist implicitly: a folder is listed
+/// when some file lies under it.
+class MemoryFileSource : public FileSource {
+public:
+    MemoryFileSource() = default;
+    MemoryFileSource(std::initializer_list<std::pair<const std::string, std::string>> files)
+        : files_(files) {}
+
+    /// Adds or replaces a file (the path is stored as given; refused paths are never read).
+    void Add(const std::string& relativePath, std::string bytes) {
+        files_[relativePath] = std::move(bytes);
+    }
+    void Remove(const std::string& relativePath) { files_.erase(relativePath); }
+
+    [[nodiscard]] std::optional<std::string> Read(const std::string& relativePath) const override;
+    [[nodiscard]] std::vector<std::string> List(const std::string& relativeFolder) const override;
+
+private:
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace engine::data

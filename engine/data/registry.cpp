@@ -1,0 +1,170 @@
+#include "engine/data/registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+namespace engine::data {
+
+namespace {
+
+// Instantiate's hook: remaps the handles in a copied component's registered fields.
+void VisitRegisteredComponent(engine::Component& component, RefRemapper& remap) {
+    const ClassInfo* info = TypeRegistry::Get().FindClass(std::type_index(typeid(component)));
+    if (!info || !info->holdsRefs || !info->cast) return;
+    if (void* self = info->cast(&component)) VisitFieldRefs(*info, self, remap);
+}
+
+// "engine::data::Foo<int>" -> "Foo<int>": the last name outside template arguments.
+std::string ShortName(const std::string& name) {
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
+}
+
+}  // namespace
+
+namespace detail {
+void ReportRegistrationError(const std::string& message) { Log::Error("content", message); }
+}  // namespace detail
+
+const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
+    for (const FieldInfo& f : fields) {
+        if (f.name == fieldName) return &f;
+    }
+    auto alias = aliases.find(fieldName);
+    if (alias == aliases.end()) return nullptr;
+    for (const FieldInfo& f : fields) {
+        if (f.name == alias->second) return &f;
+    }
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::FindOperation(std::string_view operationName) const {
+    for (const OperationInfo& op : operations) {
+        if (op.name == operationName) return &op;
+    }
+    return nullptr;
+}
+
+TypeRegistry::TypeRegistry() {
+    engine::detail::SetRegisteredRefVisitor(&VisitRegisteredComponent);
+}
+
+TypeRegistry& TypeRegistry::Get() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+ClassInfo& TypeRegistry::Begin(std::string name, ClassKind kind, std::type_index type) {
+    ClassInfo* info = nullptr;
+    auto it = byType_.find(type);
+    if (it != byType_.end()) {
+        info = it->second.get();
+        auto named = byName_.find(info->name);
+        if (named != byName_.end() && named->second == info) byName_.erase(named);
+        *info = ClassInfo(name, kind, type);  // registering again starts afresh
+    } else {
+        auto fresh = std::make_unique<ClassInfo>(name, kind, type);
+        info = fresh.get();
+        byType_.emplace(type, std::move(fresh));
+    }
+    auto named = byName_.find(name);
+    if (named != byName_.end() && named->second != info) {
+        detail::ReportRegistrationError("Two classes are registered as \"" + name +
+                                        "\"; files now get the later one");
+    }
+    byName_[name] = info;
+    return *info;
+}
+
+const ClassInfo* TypeRegistry::FindClass(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* TypeRegistry::FindClass(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second.get();
+}
+
+const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
+    auto it = enums_.find(type);
+    return it == enums_.end() ? nullptr : &it->second;
+}
+
+std::vector<const ClassInfo*> TypeRegistry::Classes() const {
+    std::vector<const ClassInfo*> out;
+    for (const auto& [name, info] : byName_) out.push_back(info);
+    return out;
+}
+
+std::string TypeRegistry::NameOf(std::type_index type) const {
+    if (const ClassInfo* info = FindClass(type)) return info->name;
+    if (const EnumInfo* info = FindEnum(type)) return info->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    if (name.rfind("std::", 0) == 0 || name.find("std::__") != std::string::npos) return name;
+    return ShortName(name);
+}
+
+bool ReadFields(const ClassInfo& info, const nlohmann::json& object, void* self,
+                LoadContext& context, std::initializer_list<std::string_view> reserved) {
+    bool ok = true;
+    for (const FieldInfo& field : info.fields) {
+        auto it = object.find(field.name);
+        std::string key = field.name;
+        if (it == object.end()) {
+            for (const auto& [oldName, name] : info.aliases) {
+                if (name != field.name) continue;
+                it = object.find(oldName);
+                if (it != object.end()) {
+                    key = oldName;
+                    break;
+                }
+            }
+        }
+        if (it == object.end()) continue;
+        LoadContext::Enter at(context, key);
+        ok = field.read(*it, self, context) && ok;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        bool isReserved = false;
+        for (std::string_view r : reserved) isReserved = isReserved || key == r;
+        if (isReserved) continue;
+        const FieldInfo* field = info.FindField(key);
+        if (!field) {
+            LoadContext::Enter at(context, key);
+            context.Warning("unknown field \"" + key + "\" of " + info.name);
+        } else if (field->name != key && object.contains(field->name)) {
+            LoadContext::Enter at(context, key);
+            context.Warning("\"" + key + "\" is an old name of \"" + field->name +
+                            "\", which is also given; \"" + key + "\" is ignored");
+        }
+    }
+    return ok;
+}
+
+void VisitFieldRefs(const ClassInfo& info, void* self, RefRemapper& remap) {
+    for (const FieldInfo& field : info.fields) {
+        if (field.visitRefs) field.visitRefs(self, remap);
+    }
+}
+
+void RegisterEngineTypes(TypeRegistry& registry) {
+    registry.Object<GameObject>("GameObject").Operation("SetActive", &GameObject::SetActive);
+    registry.Component<engine::Component>("Component")
+        .Operation("SetEnabled", &engine::Component::SetEnabled);
+}
+
+}  // namespace engine::data

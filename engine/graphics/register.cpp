@@ -1,0 +1,107 @@
+// Designer names of the graphics models: materials, meshes and their parts, renderers,
+// lights and the sky.
+
+#include "engine/data/registry.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/material.h"
+#include "engine/graphics/mesh.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/skinned_mesh.h"
+#include "engine/graphics/sky.h"
+
+namespace engine {
+
+namespace {
+
+// The material list is declared in Renderer; name it as a member of the registered class.
+template <class R>
+constexpr std::vector<Ref<Material>> R::*MaterialsOf() {
+    return static_cast<std::vector<Ref<Material>> R::*>(&Renderer::sharedMaterials);
+}
+
+}  // namespace
+
+void RegisterGraphicsTypes(data::TypeRegistry& r) {
+    r.Enum<MaterialShading>("MaterialShading", {
+        {"Flat", MaterialShading::Flat},
+        {"Smooth", MaterialShading::Smooth},
+        {"Toon", MaterialShading::Toon},
+    });
+    r.Asset<Material>("Material")
+        .Field("color", &Material::color)
+        .Field("mainTexture", &Material::mainTexture)
+        .Field("mainTextureOffset", &Material::mainTextureOffset)
+        .Field("mainTextureScale", &Material::mainTextureScale)
+        .Field("transparent", &Material::transparent)
+        .Field("shading", &Material::shading)
+        .Field("emission", &Material::emission);
+
+    r.Enum<PrimitiveShape>("PrimitiveShape", {
+        {"Box", PrimitiveShape::Box},
+        {"Sphere", PrimitiveShape::Sphere},
+        {"Cylinder", PrimitiveShape::Cylinder},
+        {"Capsule", PrimitiveShape::Capsule},
+        {"Torus", PrimitiveShape::Torus},
+        {"Cone", PrimitiveShape::Cone},
+    });
+    r.Struct<MeshPart>("MeshPart")
+        .Field("shape", &MeshPart::shape)
+        .Field("offset", &MeshPart::offset)
+        .Field("rotation", &MeshPart::rotation)
+        .Field("scale", &MeshPart::scale)
+        .Field("materialSlot", &MeshPart::materialSlot)
+        .Field("smooth", &MeshPart::smooth)
+        .Field("segments", &MeshPart::segments)
+        .Field("rings", &MeshPart::rings)
+        .Field("thickness", &MeshPart::thickness)
+        .Field("length", &MeshPart::length);
+    r.Struct<MeshGroup>("MeshGroup")
+        .Field("name", &MeshGroup::name)
+        .Field("offset", &MeshGroup::offset)
+        .Field("rotation", &MeshGroup::rotation)
+        .Field("scale", &MeshGroup::scale)
+        .Field("count", &MeshGroup::count)
+        .Field("step", &MeshGroup::step)
+        .Field("parts", &MeshGroup::parts);
+    r.Asset<MeshAsset>("MeshAsset")
+        .Field("parts", &MeshAsset::parts)
+        .Field("groups", &MeshAsset::groups);
+
+    r.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
+    r.Component<MeshRenderer>("MeshRenderer")
+        .Field("sharedMaterials", MaterialsOf<MeshRenderer>());
+    r.Enum<SkinBinding>("SkinBinding", {
+        {"AlongZ", SkinBinding::AlongZ},
+        {"Manual", SkinBinding::Manual},
+    });
+    r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .Field("sharedMaterials", MaterialsOf<SkinnedMeshRenderer>())
+        .Field("mesh", &SkinnedMeshRenderer::mesh)
+        .Field("bones", &SkinnedMeshRenderer::bones)
+        .Field("binding", &SkinnedMeshRenderer::binding)
+        .Operation("Bind", &SkinnedMeshRenderer::Bind);
+
+    r.Enum<LightType>("LightType", {
+        {"Directional", LightType::Directional},
+        {"Ambient", LightType::Ambient},
+    });
+    r.Component<Light>("Light")
+        .Field("type", &Light::type)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity);
+
+    r.Asset<SkyMaterial>("SkyMaterial")
+        .Field("horizonColor", &SkyMaterial::horizonColor)
+        .Field("middleColor", &SkyMaterial::middleColor)
+        .Field("zenithColor", &SkyMaterial::zenithColor)
+        .Field("middleHeight", &SkyMaterial::middleHeight)
+        .Field("gradient", &SkyMaterial::gradient);
+    r.Component<SceneSky>("SceneSky")
+        .Field("skyMaterial", &SceneSky::skyMaterial)
+        .Field("setFog", &SceneSky::setFog)
+        .Field("fogStart", &SceneSky::fogStart)
+        .Field("fogEnd", &SceneSky::fogEnd)
+        .Operation("Apply", &SceneSky::Apply);
+}
+
+}  // namespace engine

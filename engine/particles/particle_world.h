@@ -1,0 +1,43 @@
+#pragma once
+// The world's particle simulation: every particle system that is enabled on an active object,
+// stepped once per frame in the cameras and particles phase.
+//
+//   engine::ParticleWorld& particles = engine::ParticleWorld::Of(world);
+//   for (const engine::ParticleSystem* s : particles.systems())
+//       for (const engine::Particle& p : s->particles()) Draw(p.position, p.size, p.color);
+//
+// Systems join when they are enabled and leave when they are disabled or their destruction is
+// requested; the world is added to a World the first time a system needs it.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+class ParticleSystem;
+
+class ParticleWorld : public WorldSystem {
+public:
+    /// The world's particle simulation, added to it on first use.
+    static ParticleWorld& Of(World& world);
+
+    /// Runs in FramePhase::CamerasAndParticles: simulates every live system by the frame
+    /// time, in the order they were enabled. Allocates nothing.
+    void OnPhase(World& world, FramePhase phase) override;
+
+    /// The live systems, in the order they were enabled (what the renderer draws).
+    [[nodiscard]] const std::vector<ParticleSystem*>& systems() const { return systems_; }
+    /// Live particles over all systems.
+    [[nodiscard]] std::size_t ParticleCount() const;
+
+    /// Called by ParticleSystem when it is enabled or disabled; idempotent.
+    void Add(ParticleSystem& system);
+    void Remove(ParticleSystem& system);
+
+private:
+    std::vector<ParticleSystem*> systems_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The UI system: lays out every canvas, finds what the pointer is over and delivers presses.
+//
+// In the input phase (after the world has sampled the pointer) it lays out, hit-tests the
+// primary pointer and delivers the frame's events: a press area under a pointer that went
+// down calls its onPress; a button under it is pressed, and calls its onClick when the
+// pointer comes up still inside it (see button.h, press_area.h). In the camera phase (after
+// the late update) it lays out again, so the renderer sees elements moved this frame where
+// they are. UI components add the system to the world when they are first enabled.
+//
+// Hit-testing: the pointer targets are the enabled images and labels whose raycastTarget is
+// set, buttons and press areas, on objects active in the hierarchy. The topmost one whose
+// rectangle holds the point is hit (later in draw order is on top: children over their
+// parents, later siblings over earlier ones, canvases of a higher sort order over lower
+// ones). The event goes to the nearest object, from the hit one up to its canvas, that has a
+// button or a press area. Inactive objects, objects being destroyed and disabled components
+// take no part.
+//
+// The elements are kept from one frame to the next and rebuilt when the UI changed: a UI
+// component enabled, disabled or destroyed, an object of a canvas created, moved to another
+// parent, activated, deactivated or destroyed, or a canvas's sort order changed. Once built,
+// a frame allocates nothing.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+
+class UISystem : public WorldSystem {
+public:
+    explicit UISystem(World& world) : world_(world) {}
+
+    /// The world's UI system, added to it if it has none yet.
+    static UISystem& Of(World& world);
+
+    /// Lays out every canvas now (the frame does it twice on its own).
+    void Layout();
+    /// The topmost pointer target at `screenPoint` (logical pixels) as of the last layout, or
+    /// nullptr. Lays out first if the UI changed since.
+    [[nodiscard]] GameObject* HitTest(glm::vec2 screenPoint);
+    /// Every canvas's objects in draw order, as of the last layout. For the renderer, which
+    /// reads them in the render phase; valid until the UI changes.
+    [[nodiscard]] const std::vector<UIElement>& elements() const { return elements_; }
+    /// The button held down by the pointer, or nullptr.
+    [[nodiscard]] Button* pressedButton() const;
+
+    /// Called by the UI components when one is enabled, disabled or destroyed.
+    void MarkChanged() { changed_ = true; }
+    void Add(Canvas& canvas);
+    void Remove(Canvas& canvas);
+
+    void OnPhase(World& world, FramePhase phase) override;
+
+private:
+    void Rebuild();
+    void AddSubtree(GameObject& object, int parent);
+    [[nodiscard]] bool StillValid() const;
+    void LayoutElements();
+    [[nodiscard]] int HitIndex(glm::vec2 screenPoint) const;
+    [[nodiscard]] int Receiver(int hit) const;
+    void DeliverPointer();
+    void CancelPress();
+
+    World& world_;
+    std::vector<Canvas*> canvases_;   // enabled canvases, in enable order
+    std::vector<Canvas*> sorted_;     // the same by sort order, rebuilt with the elements
+    std::vector<int> sortKeys_;       // their sort orders then, to notice a change
+    std::vector<UIElement> elements_;
+    bool changed_ = true;
+    Ref<Button> pressed_;
+};
+
+}  // namespace engine
