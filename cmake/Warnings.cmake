@@ -1,8 +1,9 @@
 # Project-wide warning and sanitizer flags, applied to our own targets through
 # dogrun_target_defaults().
 function(dogrun_target_defaults target)
+  # No -Wnull-dereference: g++ 12 reports it on every "ref && ref->x" once optimising.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+    -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
   endif()

@@ -23,8 +23,12 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (gCounting) ++gAllocations;
     return std::malloc(size ? size : 1);
@@ -33,12 +37,24 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     if (gCounting) ++gAllocations;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -49,7 +65,8 @@ AnimationClip RunCycle() {
     const char* legs[] = {"BackLeft", "BackRight", "FrontLeft", "FrontRight"};
     for (int i = 0; i < 4; ++i) {
         const float s = i % 2 == 0 ? 1.0f : -1.0f;
-        b.Rotation(legs[i], {{0.0f, {30 * s, 0, 0}}, {0.2f, {-30 * s, 0, 0}}, {0.4f, {30 * s, 0, 0}}});
+        b.Rotation(legs[i],
+                   {{0.0f, {30 * s, 0, 0}}, {0.2f, {-30 * s, 0, 0}}, {0.4f, {30 * s, 0, 0}}});
     }
     return b;
 }

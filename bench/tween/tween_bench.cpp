@@ -27,20 +27,38 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return gCounting ? (++gAllocations, std::malloc(size ? size : 1)) : std::malloc(size ? size : 1);
+    return gCounting ? (++gAllocations, std::malloc(size ? size : 1))
+                     : std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return gCounting ? (++gAllocations, std::malloc(size ? size : 1)) : std::malloc(size ? size : 1);
+    return gCounting ? (++gAllocations, std::malloc(size ? size : 1))
+                     : std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -71,13 +89,19 @@ void RunTweens(benchmark::State& state, Kind kind) {
         switch (kind) {
             case Kind::Float: {
                 auto* g = o.AddComponent<Gauge>();
-                tweens.Float(*g, [g] { return g->value; }, [g](float v) { g->value = v; },
-                             f, kForever);
+                tweens.Float(
+                    *g, [g] { return g->value; }, [g](float v) { g->value = v; }, f, kForever);
                 break;
             }
-            case Kind::LocalScale: tweens.LocalScale(o, glm::vec3(f), kForever); break;
-            case Kind::Position: tweens.Position(o, glm::vec3(f, 1.0f, -f), kForever); break;
-            case Kind::PositionX: tweens.PositionAxis(o, 0, f, kForever); break;
+            case Kind::LocalScale:
+                tweens.LocalScale(o, glm::vec3(f), kForever);
+                break;
+            case Kind::Position:
+                tweens.Position(o, glm::vec3(f, 1.0f, -f), kForever);
+                break;
+            case Kind::PositionX:
+                tweens.PositionAxis(o, 0, f, kForever);
+                break;
         }
     }
     world.Step(World::kHeadlessFrameTime);  // the first advance happens in the next frame
@@ -100,10 +124,18 @@ void RunTweens(benchmark::State& state, Kind kind) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-void BM_FloatTweens(benchmark::State& state) { RunTweens(state, Kind::Float); }
-void BM_LocalScaleTweens(benchmark::State& state) { RunTweens(state, Kind::LocalScale); }
-void BM_WorldPositionTweens(benchmark::State& state) { RunTweens(state, Kind::Position); }
-void BM_WorldPositionXTweens(benchmark::State& state) { RunTweens(state, Kind::PositionX); }
+void BM_FloatTweens(benchmark::State& state) {
+    RunTweens(state, Kind::Float);
+}
+void BM_LocalScaleTweens(benchmark::State& state) {
+    RunTweens(state, Kind::LocalScale);
+}
+void BM_WorldPositionTweens(benchmark::State& state) {
+    RunTweens(state, Kind::Position);
+}
+void BM_WorldPositionXTweens(benchmark::State& state) {
+    RunTweens(state, Kind::PositionX);
+}
 
 BENCHMARK(BM_FloatTweens)->Arg(1000);
 BENCHMARK(BM_LocalScaleTweens)->Arg(1000);

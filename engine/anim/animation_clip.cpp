@@ -42,7 +42,9 @@ glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
-ClipBuilder::ClipBuilder(std::string name) { clip_.name = std::move(name); }
+ClipBuilder::ClipBuilder(std::string name) {
+    clip_.name = std::move(name);
+}
 
 ClipBuilder& ClipBuilder::Loop(bool loop) {
     clip_.loop = loop;

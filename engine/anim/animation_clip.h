@@ -48,7 +48,7 @@ struct AnimationClip {
     std::string name;
     std::vector<AnimationTrack> tracks;
     /// How the clip is meant to play: looping (a run cycle) or once, holding its last key
-    /// (a squash). A controller state made from the clip takes this as its default.
+    /// (a squash). A controller state loops the clip only when this is set too.
     bool loop = true;
 
     /// Seconds: the time of the latest key of any track.

@@ -43,7 +43,6 @@ AnimationController::AnimationController(const AnimationController& other)
 AnimatorState& AnimationController::AddState(std::string name, AnimationClip clip, float speed) {
     AnimatorState s;
     s.name = std::move(name);
-    s.loop = clip.loop;
     s.inlineClip = std::move(clip);
     s.speed = speed;
     states.push_back(std::move(s));
@@ -56,7 +55,6 @@ AnimatorState& AnimationController::AddState(std::string name, AnimationClipAsse
     AnimatorState s;
     s.name = std::move(name);
     s.clip = &clip;
-    s.loop = clip.loop;
     s.speed = speed;
     states.push_back(std::move(s));
     graphDirty_ = true;
@@ -117,8 +115,8 @@ void AnimationController::RebuildGraph() {
         const int to = FindState(t.to);
         if ((!t.from.empty() && from == kNone) || to == kNone || t.trigger.empty()) {
             Log::Warning("anim", "AnimationController on " + gameObject().Describe() +
-                                     ": transition \"" + t.from + "\" -> \"" + t.to +
-                                     "\" on \"" + t.trigger +
+                                     ": transition \"" + t.from + "\" -> \"" + t.to + "\" on \"" +
+                                     t.trigger +
                                      "\" names an unknown state or no trigger; ignored");
             continue;
         }
@@ -162,8 +160,7 @@ void AnimationController::CrossFade(const std::string& stateName, float crossFad
 }
 
 const std::string& AnimationController::CurrentState() const {
-    return state_ >= 0 && state_ < static_cast<int>(states.size()) ? states[state_].name
-                                                                     : kNoState;
+    return state_ >= 0 && state_ < static_cast<int>(states.size()) ? states[state_].name : kNoState;
 }
 
 // --- Playback ------------------------------------------------------------------------------
@@ -247,7 +244,7 @@ void AnimationController::Sample(int state, double time, std::vector<Pose>& pose
     }
     const AnimationClip& clip = ClipOf(state);
     const std::vector<int>& map = trackChannels_[state];
-    const float at = clip.ClipTime(time, states[state].loop);
+    const float at = clip.ClipTime(time, states[state].loop && clip.loop);
     const std::size_t tracks = std::min(map.size(), clip.tracks.size());
     for (std::size_t k = 0; k < tracks; ++k) {
         const int c = map[k];
@@ -283,9 +280,15 @@ void AnimationController::ApplyPose(float weight) {
         if (!object || object->IsDestroyed()) continue;
         Transform& t = object->transform();
         switch (channels_[i].property) {
-            case AnimProperty::LocalPosition: t.SetLocalPosition(p.value); break;
-            case AnimProperty::LocalRotation: t.SetLocalRotation(p.rotation); break;
-            case AnimProperty::LocalScale: t.SetLocalScale(p.value); break;
+            case AnimProperty::LocalPosition:
+                t.SetLocalPosition(p.value);
+                break;
+            case AnimProperty::LocalRotation:
+                t.SetLocalRotation(p.rotation);
+                break;
+            case AnimProperty::LocalScale:
+                t.SetLocalScale(p.value);
+                break;
         }
     }
 }

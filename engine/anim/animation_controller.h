@@ -31,6 +31,9 @@
 // last applied. A channel that one of the two states does not animate blends from or to its
 // rest value: the value it had when the controller first bound it.
 //
+// Enabling the controller enters its default state at time 0; disabling it drops every set
+// trigger and leaves the pose as it is.
+//
 // States and transitions are read when the controller is enabled and when AddState or
 // AddTransition change them; fields edited directly take effect at the next enable. Track
 // paths are looked up each time a state is entered; a path that finds no object is skipped
@@ -57,7 +60,8 @@ struct AnimatorState {
     Ref<AnimationClipAsset> clip;
     /// A clip value, for states built in code.
     AnimationClip inlineClip;
-    /// Loop the clip, or play it once and hold its last key.
+    /// Loop the clip, or play it once and hold its last key. The state loops only when its
+    /// clip loops too, so a clip made to play once (a squash) never repeats by default.
     bool loop = true;
     /// Playback speed, 1 = the clip's own timing.
     float speed = 1.0f;
@@ -89,9 +93,9 @@ public:
 
     // --- Building in code --------------------------------------------------------------------
 
-    /// Adds a state playing `clip` (looping as the clip says).
+    /// Adds a state playing `clip` (looping when the clip does).
     AnimatorState& AddState(std::string name, AnimationClip clip, float speed = 1.0f);
-    /// Adds a state playing a clip asset (looping as the clip says).
+    /// Adds a state playing a clip asset (looping when the clip does).
     AnimatorState& AddState(std::string name, AnimationClipAsset& clip, float speed = 1.0f);
     /// Adds a transition; `from` "" = any state.
     void AddTransition(std::string from, std::string trigger, std::string to,
@@ -135,7 +139,7 @@ private:
     struct Channel {
         Ref<GameObject> object;
         AnimProperty property;
-        glm::vec3 rest;        // position or scale at binding
+        glm::vec3 rest;          // position or scale at binding
         glm::quat restRotation;  // rotation at binding
     };
     struct Pose {

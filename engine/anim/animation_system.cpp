@@ -24,11 +24,15 @@ AnimationSystem& AnimationSystem::Of(World& world) {
     return world.AddSystem<AnimationSystem>();
 }
 
-void AnimationSystem::Add(AnimationController& controller) { AddOnce(controllers_, controller); }
+void AnimationSystem::Add(AnimationController& controller) {
+    AddOnce(controllers_, controller);
+}
 void AnimationSystem::Remove(AnimationController& controller) {
     RemoveItem(controllers_, controller);
 }
-void AnimationSystem::Add(PositionConstraint& constraint) { AddOnce(constraints_, constraint); }
+void AnimationSystem::Add(PositionConstraint& constraint) {
+    AddOnce(constraints_, constraint);
+}
 void AnimationSystem::Remove(PositionConstraint& constraint) {
     RemoveItem(constraints_, constraint);
 }

@@ -30,7 +30,9 @@ void PositionConstraint::Apply() {
     self.SetLocalPosition(glm::vec3(glm::affineInverse(m) * glm::vec4(world, 1.0f)));
 }
 
-void PositionConstraint::OnEnable() { AnimationSystem::Of(world()).Add(*this); }
+void PositionConstraint::OnEnable() {
+    AnimationSystem::Of(world()).Add(*this);
+}
 
 void PositionConstraint::OnDisable() {
     if (auto* s = world().GetSystem<AnimationSystem>()) s->Remove(*this);

@@ -12,13 +12,11 @@ namespace engine {
 
 void RegisterAnimTypes(data::TypeRegistry& r) {
     r.Enum<AnimProperty>("AnimProperty", {
-        {"LocalPosition", AnimProperty::LocalPosition},
-        {"LocalRotation", AnimProperty::LocalRotation},
-        {"LocalScale", AnimProperty::LocalScale},
-    });
-    r.Struct<Keyframe>("Keyframe")
-        .Field("time", &Keyframe::time)
-        .Field("value", &Keyframe::value);
+                                             {"LocalPosition", AnimProperty::LocalPosition},
+                                             {"LocalRotation", AnimProperty::LocalRotation},
+                                             {"LocalScale", AnimProperty::LocalScale},
+                                         });
+    r.Struct<Keyframe>("Keyframe").Field("time", &Keyframe::time).Field("value", &Keyframe::value);
     r.Struct<AnimationTrack>("AnimationTrack")
         .Field("path", &AnimationTrack::path)
         .Field("property", &AnimationTrack::property)

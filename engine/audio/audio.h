@@ -5,11 +5,13 @@
 //   engine::Audio::Play(world, "win", 0.8f);
 //   engine::Audio::SetMuted(true);          // the player's mute setting
 //
-// The world's AudioSystem holds the Mixer; the platform adds it at start-up with its
-// device's sample rate (world.AddSystem<engine::AudioSystem>(44100)) and calls
-// mixer().Mix from its audio callback. Without a platform back end (headless, tests) the
-// first Play adds one at 48 kHz and nothing mixes it, so sounds go nowhere (unknown names
-// still warn). A SoundEffect component lets designer data play a sound from a response list.
+// The world's AudioSystem holds the Mixer, at 48 kHz unless whoever adds it first says
+// otherwise (world.AddSystem<engine::AudioSystem>(44100)); a platform back end opens its
+// device at mixer().sampleRate() (letting the device convert if it must) and calls
+// mixer().Mix from its audio callback. Without a back end (headless, tests) nothing mixes,
+// so sounds go nowhere; unknown names still warn. The first use adds the system when the
+// world has none. A SoundEffect component lets designer data play a sound from a response
+// list.
 
 #include <string>
 #include <string_view>

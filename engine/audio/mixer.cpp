@@ -17,9 +17,17 @@ constexpr std::string_view kBuiltIn[] = {"pickup", "hit", "dropping", "petting",
 Mixer::Mixer(int sampleRate, int maxVoices)
     : sampleRate_(std::max(sampleRate, 8000)),
       voices_(static_cast<std::size_t>(std::max(maxVoices, 1))) {
-    for (std::string_view name : kBuiltIn) {
-        clips_.push_back({std::string(name), synth::BuiltIn(name, sampleRate_)});
+    // Synthesized on first use: a mixer costs nothing until it sounds.
+    for (std::string_view name : kBuiltIn) clips_.push_back({std::string(name), {}, false});
+}
+
+const std::vector<float>& Mixer::Samples(int clip) const {
+    Clip& c = clips_[static_cast<std::size_t>(clip)];
+    if (!c.ready) {
+        c.samples = synth::BuiltIn(c.name, sampleRate_);
+        c.ready = true;
     }
+    return c.samples;
 }
 
 std::span<const std::string_view> Mixer::BuiltInSounds() { return kBuiltIn; }
@@ -27,10 +35,12 @@ std::span<const std::string_view> Mixer::BuiltInSounds() { return kBuiltIn; }
 void Mixer::AddSound(std::string name, std::vector<float> samples) {
     const int existing = FindClip(name);
     if (existing >= 0) {
-        clips_[static_cast<std::size_t>(existing)].samples = std::move(samples);
+        Clip& c = clips_[static_cast<std::size_t>(existing)];
+        c.samples = std::move(samples);
+        c.ready = true;
         return;
     }
-    clips_.push_back({std::move(name), std::move(samples)});
+    clips_.push_back({std::move(name), std::move(samples), true});
 }
 
 int Mixer::FindClip(std::string_view name) const {
@@ -43,7 +53,7 @@ int Mixer::FindClip(std::string_view name) const {
 std::span<const float> Mixer::Sound(std::string_view name) const {
     const int clip = FindClip(name);
     if (clip < 0) return {};
-    return clips_[static_cast<std::size_t>(clip)].samples;
+    return Samples(clip);
 }
 
 bool Mixer::Play(std::string_view name, float volume) {
@@ -56,6 +66,8 @@ bool Mixer::Play(std::string_view name, float volume) {
         return false;
     }
     if (muted()) return true;
+    // Ready before the request is published: the queue's release orders the samples too.
+    (void)Samples(clip);
     const std::uint32_t tail = queueTail_.load(std::memory_order_relaxed);
     const std::uint32_t head = queueHead_.load(std::memory_order_acquire);
     if (tail - head >= kQueueSize) return true;  // nobody is mixing: the sound goes nowhere

@@ -15,6 +15,8 @@
 // requests and two atomics, so neither side locks or waits, and Mix allocates nothing. A
 // request takes effect at the start of the next Mix; nothing happens to it until something
 // calls Mix (headless, sounds go nowhere). AddSound is for set-up, before the audio starts.
+// Each built-in sound is synthesized on the game thread the first time it is played or read
+// (about a millisecond), before its request reaches the audio thread.
 
 #include <array>
 #include <atomic>
@@ -73,6 +75,7 @@ private:
     struct Clip {
         std::string name;
         std::vector<float> samples;
+        bool ready = false;  // synthesized (or added)
     };
     struct Voice {
         int clip = -1;  // -1: free
@@ -86,10 +89,12 @@ private:
     };
 
     [[nodiscard]] int FindClip(std::string_view name) const;
+    /// The clip's samples, synthesized now if this is their first use (game thread).
+    const std::vector<float>& Samples(int clip) const;
     void StartVoice(const Request& request);
 
     int sampleRate_;
-    std::vector<Clip> clips_;
+    mutable std::vector<Clip> clips_;  // samples filled in on first use
     std::vector<Voice> voices_;
     std::uint64_t voiceSerial_ = 0;
     std::vector<std::string> warned_;  // unknown names already reported (game thread)

@@ -78,9 +78,13 @@ void CameraBrain::Awake() {
     blendProgress_ = 1.0f;
 }
 
-void CameraBrain::OnEnable() { CameraSystem::Of(world()).Add(*this); }
+void CameraBrain::OnEnable() {
+    CameraSystem::Of(world()).Add(*this);
+}
 
-void CameraBrain::OnDisable() { CameraSystem::Of(world()).Remove(*this); }
+void CameraBrain::OnDisable() {
+    CameraSystem::Of(world()).Remove(*this);
+}
 
 void CameraBrain::OnDestroyRequested() {
     if (auto* system = world().GetSystem<CameraSystem>()) system->Remove(*this);

@@ -92,12 +92,12 @@ private:
     void WriteTransform();
 
     CameraPose pose_;
-    Ref<VirtualCamera> live_;   // the live camera the brain last saw
-    bool sawCamera_ = false;    // a live camera has been seen (the first one cuts)
+    Ref<VirtualCamera> live_;  // the live camera the brain last saw
+    bool sawCamera_ = false;   // a live camera has been seen (the first one cuts)
     bool blending_ = false;
     double blendElapsed_ = 0.0;
     float blendProgress_ = 1.0f;
-    CameraPose from_;           // the blend's start: the previous live camera's pose
+    CameraPose from_;                // the blend's start: the previous live camera's pose
     Ref<VirtualCamera> fromCamera_;  // tracked while it stays enabled; empty: `from_` is fixed
 };
 

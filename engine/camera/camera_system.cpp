@@ -24,14 +24,18 @@ void CameraSystem::Add(VirtualCamera& camera) {
     RemoveItem(cameras_, camera);
     cameras_.push_back(&camera);
 }
-void CameraSystem::Remove(VirtualCamera& camera) { RemoveItem(cameras_, camera); }
+void CameraSystem::Remove(VirtualCamera& camera) {
+    RemoveItem(cameras_, camera);
+}
 
 void CameraSystem::Add(CameraBrain& brain) {
     if (std::find(brains_.begin(), brains_.end(), &brain) == brains_.end()) {
         brains_.push_back(&brain);
     }
 }
-void CameraSystem::Remove(CameraBrain& brain) { RemoveItem(brains_, brain); }
+void CameraSystem::Remove(CameraBrain& brain) {
+    RemoveItem(brains_, brain);
+}
 
 void CameraSystem::OnPhase(World& world, FramePhase phase) {
     if (phase != FramePhase::CamerasAndParticles) return;

@@ -44,7 +44,9 @@ void VirtualCamera::OnEnable() {
     CameraSystem::Of(world()).Add(*this);
 }
 
-void VirtualCamera::OnDisable() { CameraSystem::Of(world()).Remove(*this); }
+void VirtualCamera::OnDisable() {
+    CameraSystem::Of(world()).Remove(*this);
+}
 
 // Destruction takes effect at once: the camera stops being live in this frame's camera phase.
 void VirtualCamera::OnDestroyRequested() {

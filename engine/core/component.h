@@ -14,6 +14,11 @@
 //   OnDestroy   in the destruction phase after Destroy was requested (only if Awake ran)
 // None of them runs once destruction has been requested, except OnDisable and OnDestroy in
 // the destruction phase. An exception escaping a step is logged and the frame goes on.
+//
+// Contacts of the object's colliders arrive after each physics step, in the physics phase
+// (engine/physics/physics_system.h tells the order): OnTriggerEnter, OnTriggerStay,
+// OnTriggerExit and OnCollisionEnter. Like every other hook they reach only components that
+// are enabled, on an active object, and not being destroyed.
 
 #include <memory>
 #include <string>
@@ -28,6 +33,8 @@ class GameObject;
 class Transform;
 class World;
 class RefRemapper;
+class Collider;
+struct Collision;
 
 class Component : public Handled {
 public:
@@ -80,6 +87,18 @@ protected:
     /// the moment destruction is requested.
     virtual void OnDestroyRequested() {}
 
+    /// `other` began to overlap a trigger of this object, or a collider of this object began
+    /// to overlap the trigger `other`. Followed by OnTriggerStay in the same step.
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    /// Once per physics step while the overlap lasts, its first step included.
+    virtual void OnTriggerStay(Collider& other) { (void)other; }
+    /// In the first step without the overlap. Not sent when the overlap ends because a
+    /// collider was disabled, deactivated or destroyed.
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    /// A solid contact of one of this object's colliders began; `collision` describes the
+    /// other side and is valid during the call only.
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+
     /// Engine components that never need FixedUpdate, Update or LateUpdate (renderers,
     /// colliders, lights) clear this in their constructor, so the per-frame loops skip them.
     bool takesFrameSteps_ = true;
@@ -87,6 +106,7 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class PhysicsSystem;  // delivers the contact hooks
 
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 

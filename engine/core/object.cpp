@@ -11,12 +11,19 @@ namespace engine {
 
 // --- Transform -------------------------------------------------------------------------
 
+void Transform::Changed() {
+    if (TransformListener* listener = owner_->world_->transformListener()) {
+        listener->OnTransformChanged(*owner_);
+    }
+}
+
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     // Applied z first, then x, then y, as designers expect from an editor.
     localRotation_ = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
                      glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                      glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    Changed();
 }
 
 Transform* Transform::parent() const {
@@ -43,6 +50,7 @@ void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(world, 1.0f))
                        : world;
+    Changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -53,6 +61,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = parent();
     localRotation_ = p ? glm::inverse(p->rotation()) * world : world;
+    Changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -151,6 +160,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
             parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
             parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+    }
+    if (TransformListener* listener = world_->transformListener()) {
+        listener->OnParentChanged(*this);
     }
     RefreshHierarchy(parent ? parent->activeInHierarchy_ : (scene_ && scene_->live_));
 }

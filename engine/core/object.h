@@ -24,6 +24,19 @@ namespace engine {
 class Scene;
 class World;
 
+/// Told of every change to the transforms of one world's objects (World::SetTransformListener),
+/// so that a facility keeping its own copy of world placements (the physics world) updates
+/// what moved instead of reading every object at every step. Called from inside the setter,
+/// after the change; it must not change transforms itself.
+class TransformListener {
+public:
+    virtual ~TransformListener() = default;
+    /// `object`'s local position, rotation or scale was set (its descendants moved with it).
+    virtual void OnTransformChanged(GameObject& object) = 0;
+    /// `object` was moved under another parent, or to the root of its scene.
+    virtual void OnParentChanged(GameObject& object) = 0;
+};
+
 /// Local placement relative to the parent (or the world, for a root object), and the world
 /// placement derived from it. Rotation is a unit quaternion; x sideways, y up, z forward.
 class Transform {
@@ -31,9 +44,18 @@ public:
     [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
     [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
     [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        localRotation_ = r;
+        Changed();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
     /// Local rotation from Euler angles in degrees (applied z, then x, then y).
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -57,6 +79,8 @@ public:
 private:
     friend class GameObject;
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    /// Tells the world's transform listener, if there is one.
+    void Changed();
 
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};

@@ -263,6 +263,11 @@ public:
 
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
 
+    /// The one listener told of every transform change of this world's objects (the physics
+    /// binding); null for none. The listener must outlive the world's objects or unset itself.
+    void SetTransformListener(TransformListener* listener) { transformListener_ = listener; }
+    [[nodiscard]] TransformListener* transformListener() const { return transformListener_; }
+
     /// Runs `f`; an exception escaping it is logged as an error naming `who` and `hook`, and
     /// the caller goes on. The boundary for every hook, callback and routine step.
     template <class F>
@@ -384,6 +389,7 @@ private:
     std::set<std::string> persistentCreated_;  // "<build index>/<object name>"
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    TransformListener* transformListener_ = nullptr;
     RoutineScheduler routines_;
     std::array<std::int64_t, kFramePhaseCount> phaseNs_{};
 };

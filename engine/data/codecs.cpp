@@ -16,7 +16,15 @@ const TypeRegistry& Registry() { return TypeRegistry::Get(); }
 
 std::string NameOf(std::type_index type) { return Registry().NameOf(type); }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about "\"" + text + "\"".
+std::string Quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out.append(text);
+    out += '"';
+    return out;
+}
 
 // "a" or "an" before a class name, for messages.
 std::string Article(const std::string& name) {

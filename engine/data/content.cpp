@@ -25,7 +25,15 @@ constexpr int kMaxFileDepth = 32;
 
 std::string FileOf(const std::string& path) { return path + ".json"; }
 std::string Label(const std::string& path) { return "content/" + path + ".json"; }
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+// Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about "\"" + text + "\"".
+std::string Quote(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
 
 std::string LastPart(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -127,8 +135,11 @@ struct Content::State {
 
     // Builds one object of a scene or template file (and its children) under `parent`. In an
     // inert build everything goes into the template store, where nothing runs.
+    // `templatePath`: the object is the root of that template file, which references may
+    // meet from the moment it exists.
     GameObject* BuildObject(Content& c, const json& o, GameObject* parent, LoadContext& ctx,
-                            bool inert, int depth, const std::string& defaultName) {
+                            bool inert, int depth, const std::string& defaultName,
+                            const std::string* templatePath = nullptr) {
         if (!o.is_object()) {
             ctx.Expected("an object", o);
             return nullptr;
@@ -148,7 +159,7 @@ struct Content::State {
                 ctx.Expected("a template path", *t);
             } else {
                 name = LastPart(t->get<std::string>());
-                if (GameObject* original = ctx.LoadTemplate(t->get<std::string>())) {
+                if (GameObject* original = ctx.LoadTemplate(t->get<std::string>(), true)) {
                     object = inert ? &world.CreateTemplate(*original, parent)
                                    : &world.Instantiate(*original, parent);
                     fromTemplate = true;
@@ -167,6 +178,7 @@ struct Content::State {
         } else {
             object->SetName(name);
         }
+        if (templatePath) templates[*templatePath] = Ref<GameObject>(object);
 
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
@@ -344,20 +356,22 @@ struct Content::State {
 
     // --- Templates and assets ----------------------------------------------------------
 
-    Result<GameObject*> LoadTemplate(Content& c, const std::string& path) {
+    Result<GameObject*> LoadTemplate(Content& c, const std::string& path, bool toCopy) {
         if (Result<void> ok = CheckContentPath(path); !ok) return Error{ok.error()};
+        auto loading = std::find(loadingTemplates.begin(), loadingTemplates.end(), path);
+        if (loading != loadingTemplates.end()) {
+            // Still being built: a reference may have its root already, a copy never.
+            auto it = templates.find(path);
+            if (!toCopy && it != templates.end() && it->second) return it->second.Get();
+            std::string chain;
+            for (auto at = loading; at != loadingTemplates.end(); ++at) chain += *at + " -> ";
+            return Error{"template cycle: " + chain + path};
+        }
         if (auto it = templates.find(path); it != templates.end()) {
             if (GameObject* t = it->second.Get()) return t;
         }
         if (auto it = failedTemplates.find(path); it != failedTemplates.end()) {
             return Error{it->second};
-        }
-        if (std::find(loadingTemplates.begin(), loadingTemplates.end(), path) !=
-            loadingTemplates.end()) {
-            std::string chain;
-            auto first = std::find(loadingTemplates.begin(), loadingTemplates.end(), path);
-            for (auto it = first; it != loadingTemplates.end(); ++it) chain += *it + " -> ";
-            return Error{"template cycle: " + chain + path};
         }
         if (fileDepth >= kMaxFileDepth) {
             return Error{"templates and assets nested more than " + std::to_string(kMaxFileDepth) +
@@ -383,7 +397,7 @@ struct Content::State {
         }
         loadingTemplates.push_back(path);
         ++fileDepth;
-        GameObject* root = BuildObject(c, *doc, nullptr, ctx, true, 0, LastPart(path));
+        GameObject* root = BuildObject(c, *doc, nullptr, ctx, true, 0, LastPart(path), &path);
         if (root) ctx.AddRoot(*root);
         ctx.RunDeferred();
         --fileDepth;
@@ -478,12 +492,12 @@ Asset* LoadContext::LoadAsset(std::string_view path) {
     return asset.value();
 }
 
-GameObject* LoadContext::LoadTemplate(std::string_view path) {
+GameObject* LoadContext::LoadTemplate(std::string_view path, bool toCopy) {
     if (!content_) {
         Error("template \"" + std::string(path) + "\" cannot be loaded here");
         return nullptr;
     }
-    Result<GameObject*> t = content_->state_->LoadTemplate(*content_, std::string(path));
+    Result<GameObject*> t = content_->state_->LoadTemplate(*content_, std::string(path), toCopy);
     if (!t) {
         Error(t.error());
         return nullptr;
@@ -571,7 +585,7 @@ Result<void> Content::RegisterBuildScenes() {
 }
 
 Result<GameObject*> Content::LoadTemplate(const std::string& path) {
-    return state_->LoadTemplate(*this, path);
+    return state_->LoadTemplate(*this, path, false);
 }
 
 Result<Asset*> Content::LoadAsset(const std::string& path) {
@@ -637,7 +651,7 @@ Result<void> Content::LoadFile(const std::string& path) {
         state_->scenes.emplace(path, doc);
         (void)InspectScene(path);
     } else {
-        (void)state_->LoadTemplate(*this, path);
+        (void)state_->LoadTemplate(*this, path, false);
     }
     return {};
 }

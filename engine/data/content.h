@@ -34,7 +34,9 @@
 //   {"name": "Bone", "components": [{"type": "Bone", "value": 1}],
 //    "children": [{"template": "templates/BoneGlow"}]}
 // Templates may nest other templates, also at their root (a variant of another template).
-// Each template is loaded once and shared; a cycle of templates is an error.
+// Each template is loaded once and shared. A template that contains a copy of itself, directly
+// or through others, is an error (a cycle); a reference back to a template from its own parts
+// (a level asset naming the template whose component names the level) is fine.
 //
 // A data asset file names its registered type and sets its fields:
 //   {"type": "GameData", "fileName": "DogRunSave", "endDelay": 1.2}

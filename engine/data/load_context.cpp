@@ -9,33 +9,30 @@ namespace engine::data {
 LoadContext::LoadContext(std::string file, Reporter report, Content* content)
     : file_(std::move(file)), report_(std::move(report)), content_(content) {}
 
-LoadContext::Enter::Enter(LoadContext& context, std::string_view member) : context_(context) {
-    context_.path_.emplace_back(member);
-}
-
-LoadContext::Enter::Enter(LoadContext& context, std::size_t index) : context_(context) {
-    context_.path_.push_back(std::to_string(index));
-}
-
-LoadContext::Enter::~Enter() { context_.path_.pop_back(); }
-
-std::string LoadContext::Pointer() const {
-    if (path_.empty()) return "/";
-    std::string out;
-    for (const std::string& part : path_) {
-        out += '/';
-        for (const char c : part) {
-            if (c == '~') {
-                out += "~0";
-            } else if (c == '/') {
-                out += "~1";
-            } else {
-                out += c;
-            }
+LoadContext::Enter::Enter(LoadContext& context, std::string_view member)
+    : context_(context), length_(context.pointer_.size()) {
+    std::string& p = context_.pointer_;
+    p += '/';
+    for (const char c : member) {
+        if (c == '~') {
+            p += "~0";
+        } else if (c == '/') {
+            p += "~1";
+        } else {
+            p += c;
         }
     }
-    return out;
 }
+
+LoadContext::Enter::Enter(LoadContext& context, std::size_t index)
+    : context_(context), length_(context.pointer_.size()) {
+    context_.pointer_ += '/';
+    context_.pointer_ += std::to_string(index);
+}
+
+LoadContext::Enter::~Enter() { context_.pointer_.resize(length_); }
+
+std::string LoadContext::Pointer() const { return pointer_.empty() ? "/" : pointer_; }
 
 void LoadContext::Report(Diagnostic::Level level, std::string_view message) {
     if (level == Diagnostic::Level::Error) ++errors_;
@@ -63,7 +60,7 @@ bool LoadContext::ExpectedMissing(std::string_view what) {
 }
 
 void LoadContext::Defer(std::function<void(LoadContext&)> resolve) {
-    deferred_.push_back({path_, std::move(resolve)});
+    deferred_.push_back({pointer_, std::move(resolve)});
 }
 
 void LoadContext::AddRoot(GameObject& root) {
@@ -74,11 +71,11 @@ void LoadContext::AddRoot(GameObject& root) {
 void LoadContext::RunDeferred() {
     // By index: a deferred call may defer more.
     for (std::size_t i = 0; i < deferred_.size(); ++i) {
-        std::vector<std::string> saved = std::move(path_);
-        path_ = deferred_[i].path;
+        std::string saved = std::move(pointer_);
+        pointer_ = std::move(deferred_[i].pointer);
         auto resolve = std::move(deferred_[i].resolve);
         resolve(*this);
-        path_ = std::move(saved);
+        pointer_ = std::move(saved);
     }
     deferred_.clear();
 }

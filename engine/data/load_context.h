@@ -59,6 +59,7 @@ public:
 
     private:
         LoadContext& context_;
+        std::size_t length_;  // of the pointer before this part
     };
 
     /// The JSON pointer of the current value ("/objects/3/name"); "/" for the whole file.
@@ -93,8 +94,11 @@ public:
     /// The asset at a content path (without ".json"), loaded once; null and reported on failure.
     Asset* LoadAsset(std::string_view path);
     /// The template at a content path (without ".json"), loaded once; null and reported on
-    /// failure (a missing file, a broken file, a cycle of templates).
-    GameObject* LoadTemplate(std::string_view path);
+    /// failure (a missing file, a broken file, a cycle of templates). `toCopy`: the caller
+    /// copies it (an object of the file is an instance of it). A reference may meet a
+    /// template still being built (its own parts refer back to it, say through an asset); a
+    /// copy may not, since that copy would be part of itself: a cycle.
+    GameObject* LoadTemplate(std::string_view path, bool toCopy = false);
     /// The content being loaded, if any.
     [[nodiscard]] Content* content() const { return content_; }
 
@@ -109,7 +113,7 @@ public:
 
 private:
     struct Deferred {
-        std::vector<std::string> path;
+        std::string pointer;
         std::function<void(LoadContext&)> resolve;
     };
 
@@ -118,7 +122,7 @@ private:
     std::string file_;
     Reporter report_;
     Content* content_;
-    std::vector<std::string> path_;  // JSON pointer parts, unescaped
+    std::string pointer_;  // the JSON pointer, escaped; empty for the whole file
     std::vector<GameObject*> roots_;
     std::vector<Deferred> deferred_;
     bool hasObjects_ = false;

@@ -11,16 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-// The material list is declared in Renderer; name it as a member of the registered class.
-template <class R>
-constexpr std::vector<Ref<Material>> R::*MaterialsOf() {
-    return static_cast<std::vector<Ref<Material>> R::*>(&Renderer::sharedMaterials);
-}
-
-}  // namespace
-
 void RegisterGraphicsTypes(data::TypeRegistry& r) {
     r.Enum<MaterialShading>("MaterialShading", {
         {"Flat", MaterialShading::Flat},
@@ -69,13 +59,13 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
 
     r.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
     r.Component<MeshRenderer>("MeshRenderer")
-        .Field("sharedMaterials", MaterialsOf<MeshRenderer>());
+        .Field("sharedMaterials", &Renderer::sharedMaterials);
     r.Enum<SkinBinding>("SkinBinding", {
         {"AlongZ", SkinBinding::AlongZ},
         {"Manual", SkinBinding::Manual},
     });
     r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer")
-        .Field("sharedMaterials", MaterialsOf<SkinnedMeshRenderer>())
+        .Field("sharedMaterials", &Renderer::sharedMaterials)
         .Field("mesh", &SkinnedMeshRenderer::mesh)
         .Field("bones", &SkinnedMeshRenderer::bones)
         .Field("binding", &SkinnedMeshRenderer::binding)

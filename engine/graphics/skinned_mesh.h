@@ -80,7 +80,7 @@ public:
     // --- Binding -------------------------------------------------------------------------
 
     /// Takes the bones' current placements as the rest pose (and, for AlongZ, the weights).
-    /// Awake binds once if nothing is bound yet.
+    /// Awake binds once if nothing is bound yet; bind again after changing the mesh or bones.
     void Bind();
     /// Sets the weights (one per mesh vertex) and keeps the bind poses, or computes them now
     /// when `skin.bindPoses` is empty.

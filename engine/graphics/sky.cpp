@@ -21,7 +21,7 @@ SceneSky::SceneSky() { takesFrameSteps_ = false; }
 
 void SceneSky::Apply() {
     GraphicsSettings& look = GraphicsSettings::Of(world());
-    look.SetSkyMaterial(skyMaterial);
+    if (skyMaterial) look.SetSkyMaterial(skyMaterial);
     if (setFog) {
         look.fogStart = fogStart;
         look.fogEnd = fogEnd;

@@ -34,7 +34,7 @@ public:
 };
 
 /// Makes `skyMaterial` the scene's sky each time it is enabled (and on Apply), and, with
-/// `setFog`, the fog distances too.
+/// `setFog`, the fog distances too. An empty `skyMaterial` leaves the sky as it is.
 class SceneSky : public Component {
 public:
     SceneSky();

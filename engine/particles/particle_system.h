@@ -2,14 +2,15 @@
 // Particle systems: bursts and streams of small coloured points simulated on the CPU (confetti,
 // splashes, a water jet, a pick-up sparkle, a death splash).
 //
-//   auto* confetti = object.AddComponent<engine::ParticleSystem>();
-//   confetti->looping = false;
+//   auto* confetti = object.AddComponent<engine::ParticleSystem>();  // plays: playOnEnable
+//   confetti->looping = false;      // fields are read as it simulates, so set them right away
 //   confetti->duration = 1.0f;
 //   confetti->rateOverTime = 0.0f;
 //   confetti->bursts = {{0.0f, 60}};                   // 60 particles as it starts
 //   confetti->startColors = {engine::Color::FromHex(0xE84A5F), engine::Color::FromHex(0x7BC8F6)};
 //   confetti->gravity = 9.81f;
-//   confetti->Play();                                  // or playOnEnable
+//   ...
+//   confetti->Play();               // again, once the one-second emission is over
 //
 // Particles live in world space: once emitted they no longer follow their object. Each
 // system keeps a pool of `maxParticles` particles, made when it first plays, so simulating
@@ -88,7 +89,8 @@ public:
     /// Emitted when the clock reaches their time, once per cycle (times past `duration`
     /// never fire).
     std::vector<ParticleBurst> bursts;
-    /// Never more live particles than this; emissions past it are dropped.
+    /// Never more live particles than this; emissions past it are dropped. The pool grows to
+    /// it at Play (or Emit), never while simulating.
     int maxParticles = 1000;
 
     /// Seconds a particle lives.
@@ -109,7 +111,8 @@ public:
     /// Cone: the largest angle in degrees between a particle's direction and the local up
     /// (0: straight up, 90: a half sphere).
     float coneAngle = 25.0f;
-    /// Units: particles start on a disc (cone) or within a ball (sphere shapes) this wide.
+    /// Units: particles start up to this far from the object, on a disc across the cone's
+    /// axis or within a ball (sphere shapes).
     float radius = 0.0f;
 
     /// Units/s² pulling particles down world -y; negative floats them up.
@@ -136,7 +139,8 @@ public:
     void Stop();
     /// Removes every live particle at once; emission goes on if playing.
     void Clear();
-    /// Emits `count` particles in this frame's particle phase, playing or not.
+    /// Emits `count` particles in the next particle phase, playing or not (nothing on an
+    /// inactive object).
     void Emit(int count);
 
     /// From Play until Stop, or for a system that does not loop, until its duration is over
@@ -144,7 +148,7 @@ public:
     [[nodiscard]] bool IsPlaying() const;
     /// Played, not stopped, and its duration not over (always, while looping).
     [[nodiscard]] bool IsEmitting() const { return emitting_; }
-    /// Playing or has live particles.
+    /// Emitting or has live particles.
     [[nodiscard]] bool IsAlive() const { return emitting_ || count_ > 0; }
 
     /// Seconds into the current cycle.

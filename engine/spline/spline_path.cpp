@@ -31,10 +31,11 @@ void SplinePath::Refresh() const {
         }
     } else if (!localPoints.empty()) {
         const glm::mat4 m = transform().LocalToWorld();
-        for (const glm::vec3& p : localPoints) gathered_.push_back(glm::vec3(m * glm::vec4(p, 1.0f)));
+        for (const glm::vec3& p : localPoints)
+            gathered_.push_back(glm::vec3(m * glm::vec4(p, 1.0f)));
     }
     if (built_ && builtAlpha_ == alpha && gathered_ == raw_) return;
-    raw_.swap(gathered_);
+    raw_.assign(gathered_.begin(), gathered_.end());  // both keep their storage
     builtAlpha_ = alpha;
     built_ = true;
     Rebuild();
@@ -146,7 +147,8 @@ SplinePath::Place SplinePath::PlaceAt(float percent) const {
         // The parameter as a cubic Hermite function of arc length: its slope at each sample
         // is 1 / speed, so equal arc steps stay equal where the speed changes within a sample.
         const float tau = (s - lengths_[k]) / span;
-        const std::size_t at = static_cast<std::size_t>(k / kSamples * (kSamples + 1) + k % kSamples);
+        const std::size_t at =
+            static_cast<std::size_t>(k / kSamples * (kSamples + 1) + k % kSamples);
         const float v0 = speeds_[at];
         const float v1 = speeds_[at + 1];
         if (v0 > 0.0f && v1 > 0.0f) {

@@ -76,7 +76,9 @@ bool IsGone(const Handled& target) {
     return false;
 }
 
-float Duration(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }  // NaN counts as 0
+float Duration(float seconds) {
+    return seconds > 0.0f ? seconds : 0.0f;
+}  // NaN counts as 0
 
 }  // namespace
 
@@ -179,8 +181,8 @@ TweenHandle TweenSystem::Start(Handled& target, Kind kind, int axis, const glm::
 TweenHandle TweenSystem::Float(Handled& target, std::function<float()> get,
                                std::function<void(float)> set, float to, float seconds) {
     const float from = get ? get() : to;
-    TweenHandle h = Start(target, Kind::Float, 0, glm::vec3(from, 0, 0), glm::vec3(to, 0, 0),
-                          seconds);
+    TweenHandle h =
+        Start(target, Kind::Float, 0, glm::vec3(from, 0, 0), glm::vec3(to, 0, 0), seconds);
     if (h.system_) At(h.slot_).set = std::move(set);
     return h;
 }
@@ -197,8 +199,7 @@ TweenHandle TweenSystem::LocalScaleAxis(GameObject& object, int axis, float to, 
 }
 
 TweenHandle TweenSystem::LocalPosition(GameObject& object, const glm::vec3& to, float seconds) {
-    return Start(object, Kind::LocalPosition, -1, object.transform().localPosition(), to,
-                 seconds);
+    return Start(object, Kind::LocalPosition, -1, object.transform().localPosition(), to, seconds);
 }
 
 TweenHandle TweenSystem::Position(GameObject& object, const glm::vec3& to, float seconds) {
@@ -208,8 +209,7 @@ TweenHandle TweenSystem::Position(GameObject& object, const glm::vec3& to, float
 TweenHandle TweenSystem::PositionAxis(GameObject& object, int axis, float to, float seconds) {
     axis = std::clamp(axis, 0, 2);
     const float from = object.transform().position()[axis];
-    return Start(object, Kind::Position, axis, glm::vec3(from, 0, 0), glm::vec3(to, 0, 0),
-                 seconds);
+    return Start(object, Kind::Position, axis, glm::vec3(from, 0, 0), glm::vec3(to, 0, 0), seconds);
 }
 
 bool TweenSystem::Apply(Record& r, float eased, bool atEnd) {
@@ -246,7 +246,10 @@ bool TweenSystem::Apply(Record& r, float eased, bool atEnd) {
             const Transform* parent = t.parent();
             if (!parent) {
                 glm::vec3 p = t.localPosition();
-                if (r.axis < 0) p = v; else p[r.axis] = v.x;
+                if (r.axis < 0)
+                    p = v;
+                else
+                    p[r.axis] = v.x;
                 t.SetLocalPosition(p);
                 break;
             }
@@ -340,7 +343,9 @@ bool TweenSystem::IsTweening(const Handled& target) const {
     return false;
 }
 
-std::size_t TweenSystem::RunningCount() const { return running_; }
+std::size_t TweenSystem::RunningCount() const {
+    return running_;
+}
 
 void TweenSystem::ReleaseEnded() {
     if (!endedPending_) return;
@@ -385,7 +390,8 @@ void TweenSystem::OnPhase(World& world, FramePhase phase) {
         const bool atEnd = r.elapsed + kTimeTolerance >= static_cast<double>(r.duration);
         const float eased =
             atEnd ? 1.0f
-                  : ApplyEase(r.ease, static_cast<float>(r.elapsed / static_cast<double>(r.duration)));
+                  : ApplyEase(r.ease,
+                              static_cast<float>(r.elapsed / static_cast<double>(r.duration)));
         if (atEnd) {
             r.state = State::Ending;
             --running_;
@@ -461,7 +467,9 @@ int Kill(const Handled& target, bool complete) {
     auto* s = world ? world->GetSystem<TweenSystem>() : nullptr;
     return s ? s->Kill(target, complete) : 0;
 }
-int Complete(const Handled& target) { return Kill(target, true); }
+int Complete(const Handled& target) {
+    return Kill(target, true);
+}
 bool IsTweening(const Handled& target) {
     World* world = World::Current();
     auto* s = world ? world->GetSystem<TweenSystem>() : nullptr;

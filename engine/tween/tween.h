@@ -139,11 +139,11 @@ private:
     // completion may start tweens while the system is walking them.
     std::vector<std::unique_ptr<Record[]>> chunks_;
     std::uint32_t slotCount_ = 0;
-    std::vector<std::uint32_t> free_;      // released slots, reused first
-    std::vector<std::uint32_t> order_;     // started tweens in start order (running or ended)
-    std::vector<std::uint32_t> ending_;    // this frame's tweens that reached their end
+    std::vector<std::uint32_t> free_;    // released slots, reused first
+    std::vector<std::uint32_t> order_;   // started tweens in start order (running or ended)
+    std::vector<std::uint32_t> ending_;  // this frame's tweens that reached their end
     std::size_t running_ = 0;
-    bool endedPending_ = false;            // order_ holds ended records to release
+    bool endedPending_ = false;  // order_ holds ended records to release
 };
 
 /// Tweens in the current world (World::Current()). Without a world they return empty handles.

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void UIComponent::OnEnable() { UISystem::Of(world()).MarkChanged(); }
+void UIComponent::OnEnable() {
+    UISystem::Of(world()).MarkChanged();
+}
 
 void UIComponent::OnDisable() {
     if (auto* s = world().GetSystem<UISystem>()) s->MarkChanged();
@@ -18,7 +20,9 @@ void UIComponent::OnDestroyRequested() {
     if (auto* s = world().GetSystem<UISystem>()) s->MarkChanged();
 }
 
-void Canvas::OnEnable() { UISystem::Of(world()).Add(*this); }
+void Canvas::OnEnable() {
+    UISystem::Of(world()).Add(*this);
+}
 
 void Canvas::OnDisable() {
     if (auto* s = world().GetSystem<UISystem>()) s->Remove(*this);

@@ -31,8 +31,8 @@ struct ScreenRect {
     [[nodiscard]] glm::vec2 center() const { return (min + max) * 0.5f; }
     /// Whether `p` lies inside or on the border; an empty rectangle contains nothing.
     [[nodiscard]] bool Contains(glm::vec2 p) const {
-        return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x &&
-               p.y >= min.y && p.y <= max.y;
+        return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x && p.y >= min.y &&
+               p.y <= max.y;
     }
 };
 
@@ -42,13 +42,13 @@ struct ScreenRect {
 /// the object's enabled UI components, or null.
 struct UIElement {
     GameObject* object = nullptr;
-    Canvas* canvas = nullptr;      // set on a canvas root only
+    Canvas* canvas = nullptr;  // set on a canvas root only
     UIRect* rect = nullptr;
     Image* image = nullptr;
     Label* label = nullptr;
     Button* button = nullptr;
     PressArea* pressArea = nullptr;
-    int parent = -1;               // index of the parent's element; -1 for a canvas root
+    int parent = -1;  // index of the parent's element; -1 for a canvas root
 
     /// The object's rectangle on the screen (empty for an object without a UIRect).
     ScreenRect screenRect;

@@ -40,8 +40,8 @@ public:
     /// The pivot's offset from its anchor point, in pixels.
     glm::vec2 anchoredPosition{0.0f};
     /// In pixels: the size with joined anchors, the amount added to the anchors' span with
-    /// anchors apart.
-    glm::vec2 size{100.0f};
+    /// anchors apart. 0 by default, so stretched anchors alone cover the parent exactly.
+    glm::vec2 size{0.0f};
 
     // --- Layout results ------------------------------------------------------------------------
 

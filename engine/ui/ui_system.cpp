@@ -17,7 +17,9 @@ UISystem& UISystem::Of(World& world) {
     return world.AddSystem<UISystem>(world);
 }
 
-Button* UISystem::pressedButton() const { return pressed_.Get(); }
+Button* UISystem::pressedButton() const {
+    return pressed_.Get();
+}
 
 void UISystem::Add(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) {

@@ -70,9 +70,9 @@ private:
     void CancelPress();
 
     World& world_;
-    std::vector<Canvas*> canvases_;   // enabled canvases, in enable order
-    std::vector<Canvas*> sorted_;     // the same by sort order, rebuilt with the elements
-    std::vector<int> sortKeys_;       // their sort orders then, to notice a change
+    std::vector<Canvas*> canvases_;  // enabled canvases, in enable order
+    std::vector<Canvas*> sorted_;    // the same by sort order, rebuilt with the elements
+    std::vector<int> sortKeys_;      // their sort orders then, to notice a change
     std::vector<UIElement> elements_;
     bool changed_ = true;
     Ref<Button> pressed_;

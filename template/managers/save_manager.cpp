@@ -24,8 +24,14 @@ bool gWriteFailureReported = false;
 
 // nlohmann keeps numbers as doubles; a float's own double (0.1f is 0.10000000149...) would
 // be written with all its digits. Going through the float's shortest text writes "0.1".
+// JSON has no form for NaN or the infinities (nlohmann would write null, which makes the whole
+// record unreadable on the next run); store the nearest finite value instead, so one odd
+// variable cannot cost the player the rest of the record.
 double ShortestDouble(float value) {
-    if (!std::isfinite(value)) return static_cast<double>(value);
+    if (std::isnan(value)) return 0.0;
+    if (std::isinf(value)) {
+        value = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+    }
     return std::strtod(engine::FloatToText(value).c_str(), nullptr);
 }
 

@@ -52,8 +52,7 @@ private:
     int sink_ = 0;
 };
 
-inline void ExpectVec(const glm::vec3& expected, const glm::vec3& actual,
-                      float tolerance = 1e-4f) {
+inline void ExpectVec(const glm::vec3& expected, const glm::vec3& actual, float tolerance = 1e-4f) {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
     EXPECT_NEAR(expected.z, actual.z, tolerance);

@@ -14,7 +14,8 @@ namespace {
 using test::ExpectVec;
 
 TEST(AnimationTrack, SamplesLinearlyAndHoldsTheEnds) {
-    const AnimationTrack track{"Leg", AnimProperty::LocalPosition,
+    const AnimationTrack track{"Leg",
+                               AnimProperty::LocalPosition,
                                {{0.5f, {0, 0, 0}}, {1.0f, {10, 0, -2}}, {2.0f, {10, 4, -2}}}};
     struct Case {
         float time;

@@ -39,13 +39,16 @@ class ControllerTest : public ::testing::Test {
 protected:
     ControllerTest() {
         controller = dog.AddComponent<AnimationController>();
-        controller->AddState("Idle", ClipBuilder("Idle").Position(
-                                         "Legs/FrontLeft", {{0.0f, {0, 0, 10}}, {1.0f, {0, 0, 10}}}));
-        controller->AddState("Run", ClipBuilder("Run")
-                                        .Position("Legs/FrontLeft", {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}})
-                                        .Rotation("BackLeftLeg", {{0.0f, {40, 0, 0}}}));
-        controller->AddState("Pet", ClipBuilder("HandPet").Once().Position(
-                                        "", {{0.0f, {0, 0, 0}}, {0.25f, {0, -1, 0}}, {0.5f, {0, 0, 0}}}));
+        controller->AddState(
+            "Idle", ClipBuilder("Idle").Position("Legs/FrontLeft",
+                                                 {{0.0f, {0, 0, 10}}, {1.0f, {0, 0, 10}}}));
+        controller->AddState(
+            "Run", ClipBuilder("Run")
+                       .Position("Legs/FrontLeft", {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}})
+                       .Rotation("BackLeftLeg", {{0.0f, {40, 0, 0}}}));
+        controller->AddState("Pet",
+                             ClipBuilder("HandPet").Once().Position(
+                                 "", {{0.0f, {0, 0, 0}}, {0.25f, {0, -1, 0}}, {0.5f, {0, 0, 0}}}));
         controller->AddTransition("Idle", "Run", "Run");
         controller->AddTransition("Run", "Stop", "Idle", 0.2f);
         controller->AddTransition("", "Pet", "Pet", 0.2f);
@@ -83,7 +86,8 @@ TEST_F(ControllerTest, TriggerChangesStateAndPoseInTheFramesAnimationPhase) {
         GameObject& leg = w.CreateObject("FrontLeft", &root);
         auto* ctrl = root.AddComponent<AnimationController>();
         ctrl->AddState("Idle", ClipBuilder("Idle").Position("FrontLeft", {{0.0f, {0, 0, 10}}}));
-        ctrl->AddState("Run", ClipBuilder("Run").Position("FrontLeft", {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}}));
+        ctrl->AddState("Run", ClipBuilder("Run").Position("FrontLeft",
+                                                          {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}}));
         ctrl->AddTransition("Idle", "Run", "Run");
         auto& s = *w.CreateObject("Script").AddComponent<Script>();
         std::vector<std::string> seen;
@@ -91,9 +95,10 @@ TEST_F(ControllerTest, TriggerChangesStateAndPoseInTheFramesAnimationPhase) {
             if (!c.setInLateUpdate && w.frameCount() == 5) ctrl->SetTrigger("Run");
         };
         s.late = [&] {
-            seen.push_back(std::to_string(w.frameCount()) + " " + ctrl->CurrentState() + " z=" +
-                           std::to_string(static_cast<int>(std::lround(leg.transform().localPosition().z))) +
-                           (ctrl->IsTriggerSet("Run") ? " set" : ""));
+            seen.push_back(
+                std::to_string(w.frameCount()) + " " + ctrl->CurrentState() + " z=" +
+                std::to_string(static_cast<int>(std::lround(leg.transform().localPosition().z))) +
+                (ctrl->IsTriggerSet("Run") ? " set" : ""));
             if (c.setInLateUpdate && w.frameCount() == 5) ctrl->SetTrigger("Run");
         };
         d.Step(8);
@@ -146,10 +151,12 @@ TEST_F(ControllerTest, TriggersAreConsumedByTheirTransitionAndWaitOtherwise) {
 TEST_F(ControllerTest, LoopingStateWrapsAndOnceStateHoldsItsLastKey) {
     GameObject& dropping = world.CreateObject("Dropping");
     auto* crush = dropping.AddComponent<AnimationController>();
-    crush->AddState("Crush", ClipBuilder("Poop Crush").Once().Scale(
-                                 "", {{0.0f, {1, 1, 1}}, {0.2f, {1.4f, 0.3f, 1.4f}}}));
-    controller->AddState("RunOnce", ClipBuilder("Run").Position(
-                                        "Legs/FrontLeft", {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}}))
+    crush->AddState("Crush", ClipBuilder("Poop Crush")
+                                 .Once()
+                                 .Scale("", {{0.0f, {1, 1, 1}}, {0.2f, {1.4f, 0.3f, 1.4f}}}));
+    controller
+        ->AddState("RunOnce", ClipBuilder("Run").Position("Legs/FrontLeft",
+                                                          {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 60}}}))
         .loop = false;
 
     struct Case {
@@ -190,10 +197,10 @@ TEST_F(ControllerTest, CrossFadeBlendsThePosesOverItsTime) {
         float legDegrees;  // BackLeftLeg: Run holds 40°, Idle leaves it to its rest of 0°
     };
     const Row rows[] = {
-        {11, 10.0f, 40.0f},                         // fade weight 0
-        {17, (16.0f + 10.0f) / 2.0f, 20.0f},        // halfway
+        {11, 10.0f, 40.0f},                   // fade weight 0
+        {17, (16.0f + 10.0f) / 2.0f, 20.0f},  // halfway
         {22, 21.0f + (10.0f - 21.0f) * 11.0f / 12.0f, 40.0f / 12.0f},
-        {23, 10.0f, 0.0f},                          // fade over: Idle alone
+        {23, 10.0f, 0.0f},  // fade over: Idle alone
         {30, 10.0f, 0.0f},
     };
     for (const Row& r : rows) {
@@ -278,7 +285,7 @@ TEST_F(ControllerTest, InstantiatedControllerAnimatesTheCopysOwnChildren) {
     controller->Play("Idle");
     Step(7);
     EXPECT_NEAR(6.0f, copyLeg->transform().localPosition().z, 1e-3f);  // copy: Run, frame 6
-    EXPECT_NEAR(10.0f, Z(), 1e-3f);                                      // original: Idle
+    EXPECT_NEAR(10.0f, Z(), 1e-3f);                                    // original: Idle
     EXPECT_EQ(2u, AnimationSystem::Of(world).ControllerCount());
 }
 

@@ -64,7 +64,8 @@ TEST_F(ConstraintTest, AppliesAfterTheControllersOfTheSameFrame) {
     constraint->y = constraint->z = false;
     // Added after the constraint, so only the phase order puts the controller first.
     auto* swing = rig.AddComponent<AnimationController>();
-    swing->AddState("Swing", ClipBuilder("Swing").Position("", {{0.0f, {0, 3, 7}}, {1.0f, {6, 3, 7}}}));
+    swing->AddState("Swing",
+                    ClipBuilder("Swing").Position("", {{0.0f, {0, 3, 7}}, {1.0f, {6, 3, 7}}}));
     auto& script = *world.CreateObject("Script").AddComponent<Script>();
     float rigX = 0.0f;
     float pointX = 0.0f;

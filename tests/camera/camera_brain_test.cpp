@@ -57,9 +57,15 @@ TEST_P(BlendProgress, EasesFromTheOldPoseToTheNewOverTheBlendTime) {
     EXPECT_EQ(brain->pose().fieldOfView, 40.0f);
 }
 
-float SineInOut(float t) { return (1.0f - std::cos(kPi * t)) * 0.5f; }
-float Straight(float t) { return t; }
-std::string CaseName(const ::testing::TestParamInfo<BlendCase>& c) { return c.param.name; }
+float SineInOut(float t) {
+    return (1.0f - std::cos(kPi * t)) * 0.5f;
+}
+float Straight(float t) {
+    return t;
+}
+std::string CaseName(const ::testing::TestParamInfo<BlendCase>& c) {
+    return c.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, BlendProgress,
@@ -68,24 +74,32 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(CameraTest, ASwitchDuringABlendStartsFromTheMixedPose) {
-    VirtualCamera* a = AddCamera("A", {0.0f, 0.0f, 0.0f});
+    AddCamera("A", {0.0f, 0.0f, 0.0f});
     VirtualCamera* b = AddCamera("B", {10.0f, 0.0f, 0.0f}, false);
+    VirtualCamera* c = AddCamera("C", {20.0f, 0.0f, 0.0f}, false);
     brain->blendEase = Ease::Linear;
     Step();
     b->gameObject().SetActive(true);
     Step(31);  // the switch frame, then half of the second
     EXPECT_NEAR(brain->pose().position.x, 5.0f, 1e-4f);
 
-    b->gameObject().SetActive(false);  // back to A, half way there
+    c->gameObject().SetActive(true);  // B stays enabled; the picture is half way to it
     Step();
-    EXPECT_EQ(brain->liveCamera(), a);
+    EXPECT_EQ(brain->liveCamera(), c);
     EXPECT_EQ(brain->blendProgress(), 0.0f);
-    EXPECT_NEAR(brain->pose().position.x, 5.0f, 1e-4f);  // no jump
+    EXPECT_NEAR(brain->pose().position.x, 5.0f, 1e-4f);  // no jump to B
     Step(30);
-    EXPECT_NEAR(brain->pose().position.x, 2.5f, 1e-4f);
+    EXPECT_NEAR(brain->pose().position.x, 12.5f, 1e-4f);
+
+    c->gameObject().SetActive(false);  // back to B, from where the picture is
+    Step();
+    EXPECT_EQ(brain->liveCamera(), b);
+    EXPECT_NEAR(brain->pose().position.x, 12.5f, 1e-4f);
+    Step(30);
+    EXPECT_NEAR(brain->pose().position.x, 11.25f, 1e-4f);
     Step(30);
     EXPECT_FALSE(brain->IsBlending());
-    EXPECT_EQ(brain->pose().position.x, 0.0f);
+    EXPECT_EQ(brain->pose().position.x, 10.0f);
 }
 
 TEST_F(CameraTest, TheOutgoingCameraIsTrackedWhileEnabledThenHeldAtItsLastPose) {
@@ -123,21 +137,40 @@ TEST_F(CameraTest, WorldToScreenOfKnownPoints) {
     const float aspect2340 = 1080.0f / 2340.0f;
     const std::vector<Row> rows = {
         {"straight ahead: the centre", 1920, {}, {}, {0, 0, 10}, {540, 960, 10}},
-        {"at the top of the vertical field of view: the top edge", 1920, {}, {},
-         {0, 10 * tan30, 10}, {540, 1920, 10}},
-        {"at the bottom of it: the bottom edge", 1920, {}, {}, {0, -10 * tan30, 10},
-         {540, 0, 10}},
-        {"the horizontal edge follows the aspect", 1920, {}, {},
-         {10 * tan30 * aspect1920, 0, 10}, {1080, 960, 10}},
+        {"at the top of the vertical field of view: the top edge",
+         1920,
+         {},
+         {},
+         {0, 10 * tan30, 10},
+         {540, 1920, 10}},
+        {"at the bottom of it: the bottom edge", 1920, {}, {}, {0, -10 * tan30, 10}, {540, 0, 10}},
+        {"the horizontal edge follows the aspect",
+         1920,
+         {},
+         {},
+         {10 * tan30 * aspect1920, 0, 10},
+         {1080, 960, 10}},
         {"a taller screen: the top edge", 2340, {}, {}, {0, 5 * tan30, 5}, {540, 2340, 5}},
-        {"a taller screen: the left edge", 2340, {}, {}, {-5 * tan30 * aspect2340, 0, 5},
+        {"a taller screen: the left edge",
+         2340,
+         {},
+         {},
+         {-5 * tan30 * aspect2340, 0, 5},
          {0, 1170, 5}},
         {"straight behind: negative depth", 1920, {}, {}, {0, 0, -5}, {540, 960, -5}},
         {"a moved camera turned to +x", 1920, {5, 1, 0}, {0, 90, 0}, {15, 1, 0}, {540, 960, 10}},
-        {"turned to +x, its right is -z", 1920, {5, 1, 0}, {0, 90, 0},
-         {15, 1, -10 * tan30 * aspect1920}, {1080, 960, 10}},
-        {"pitched down 30 degrees: the horizon ahead is the top edge", 1920, {}, {30, 0, 0},
-         {0, 0, 10}, {540, 1920, 10 * std::cos(glm::radians(30.0f))}},
+        {"turned to +x, its right is -z",
+         1920,
+         {5, 1, 0},
+         {0, 90, 0},
+         {15, 1, -10 * tan30 * aspect1920},
+         {1080, 960, 10}},
+        {"pitched down 30 degrees: the horizon ahead is the top edge",
+         1920,
+         {},
+         {30, 0, 0},
+         {0, 0, 10},
+         {540, 1920, 10 * std::cos(glm::radians(30.0f))}},
     };
     VirtualCamera* previous = nullptr;
     for (const Row& row : rows) {

@@ -98,8 +98,7 @@ TEST_P(FollowDamping, LagsPerAxisIndependentlyOfTheFrameRateAndConverges) {
     // x: 0.01^(0.25/0.5) = 0.1 of 4 left; y: 0.01 of 8 left; z: exact.
     ExpectNear(cameraObject.transform().position(), {4.0f - 0.4f, 17.0f - 0.08f, -1.0f}, 1e-4f);
     driver.Step(framesFor(0.25));
-    ExpectNear(cameraObject.transform().position(), {4.0f - 0.04f, 17.0f - 0.0008f, -1.0f},
-               1e-4f);
+    ExpectNear(cameraObject.transform().position(), {4.0f - 0.04f, 17.0f - 0.0008f, -1.0f}, 1e-4f);
     driver.Step(framesFor(2.0));
     ExpectNear(cameraObject.transform().position(), {4.0f, 17.0f, -1.0f}, 1e-5f);
     EXPECT_TRUE(log.Errors().empty());

@@ -40,7 +40,8 @@ ContentChecks LevelChecks(int* seenCount) {
     checks.scene = [seenCount](Content&, int index, const std::vector<GameObject*>& roots,
                                std::vector<std::string>&) {
         for (GameObject* root : roots) {
-            if (index == 1 && root->name() == "Levels") *seenCount = root->GetComponent<Recorder>()->value;
+            const auto* levels = root->GetComponent<Recorder>();
+            if (index == 1 && root->name() == "Levels" && levels) *seenCount = levels->value;
         }
     };
     checks.end = [seenCount](Content& content, std::vector<std::string>& errors) {

@@ -17,11 +17,14 @@ using ::testing::IsEmpty;
 using SceneLoad = DataTest;
 
 TEST_F(SceneLoad, CreatesObjectsInFileOrderThenAwakesAndEnablesThemObjectByObject) {
+    File("templates/Mid.json", R"({"components": [{"type": "Recorder", "value": 7}],
+                                   "children": [{"name": "MidChild", "components": [{"type": "Recorder"}]}]})");
     LoadScene(R"({"objects": [
         {"name": "A", "tag": "Player", "position": [1, 2, 3], "scale": [2, 2, 2],
          "rotation": {"euler": [0, 90, 0]},
          "components": [{"type": "Recorder", "value": 1, "target": "B"}],
          "children": [{"name": "A1", "components": [{"type": "Recorder", "value": 2}]}]},
+        {"template": "templates/Mid"},
         {"name": "B", "components": [{"type": "Recorder", "value": 3, "target": "A/A1"},
                                      {"type": "LoudRecorder", "value": 4}]}
     ]})");
@@ -29,6 +32,8 @@ TEST_F(SceneLoad, CreatesObjectsInFileOrderThenAwakesAndEnablesThemObjectByObjec
     // Fields and references are set before the first Awake; forward references included.
     EXPECT_THAT(journal, ElementsAre("Awake A value=1 target=B", "OnEnable A",
                                      "Awake A1 value=2 target=none", "OnEnable A1",
+                                     "Awake Mid value=7 target=none", "OnEnable Mid",
+                                     "Awake MidChild value=0 target=none", "OnEnable MidChild",
                                      "Awake B value=3 target=A1", "OnEnable B",
                                      "Awake B value=4 target=none", "OnEnable B"));
     GameObject* a = Find("A");
@@ -60,11 +65,11 @@ TEST_F(SceneLoad, InactiveObjectsAndDisabledComponentsWaitUntilSwitchedOn) {
     ]})");
     EXPECT_THAT(journal, ElementsAre("Awake Off value=0 target=none"));
     EXPECT_EQ(world->FindByName("Hidden"), nullptr) << "lookups skip inactive objects";
-    EXPECT_FALSE(Find("Hidden/Inner")->activeInHierarchy());
+    EXPECT_FALSE(Obj("Hidden/Inner").activeInHierarchy());
 
     journal.clear();
-    Find("Hidden")->SetActive(true);
-    Get<Recorder>("Off")->SetEnabled(true);
+    Obj("Hidden").SetActive(true);
+    Comp<Recorder>("Off").SetEnabled(true);
     EXPECT_THAT(journal, ElementsAre("Awake Hidden value=0 target=none", "OnEnable Hidden",
                                      "Awake Inner value=0 target=none", "OnEnable Inner",
                                      "OnEnable Off"));
@@ -150,6 +155,20 @@ TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
     EXPECT_THAT(journal, IsEmpty()) << "templates never run";
 }
 
+TEST_F(SceneLoad, ATemplateMayBeReferencedFromItsOwnParts) {
+    // The level names its template; the template's component names the level.
+    File("data/Level.json", R"({"type": "Settings", "prefab": {"template": "templates/Level"}})");
+    File("templates/Level.json", R"({"components": [{"type": "Recorder", "settings": {"asset": "data/Level"},
+                                                      "target": {"template": "templates/Level"}}]})");
+    engine::Result<GameObject*> level = content->LoadTemplate("templates/Level");
+    ASSERT_TRUE(level.ok());
+    EXPECT_THAT(Messages(), IsEmpty());
+    Settings* asset = content->Load<Settings>("data/Level").value();
+    EXPECT_EQ(asset->prefab.Get(), level.value());
+    EXPECT_EQ(level.value()->GetComponent<Recorder>()->settings.Get(), asset);
+    EXPECT_EQ(level.value()->GetComponent<Recorder>()->target.Get(), level.value());
+}
+
 TEST_F(SceneLoad, InstantiatingALoadedTemplatePointsItsReferencesIntoTheCopy) {
     File("templates/Dog.json", R"({"name": "Dog",
         "components": [{"type": "Recorder", "target": "Dog/Head", "peer": "Dog/Head:LoudRecorder",
@@ -226,13 +245,15 @@ TEST_F(References, ResponseListsBindTheirEntriesAtLoad) {
                 {"target": "Callee", "operation": "LoudRecorder.Ping"},
                 {"target": {"asset": "data/S"}, "operation": "Settings.Bump"},
                 {"target": "Callee:LoudRecorder", "operation": "Component.SetEnabled", "argument": false},
-                {"target": "Hidden", "operation": "GameObject.SetActive", "argument": true}],
+                {"target": "Hidden", "operation": "GameObject.SetActive", "argument": true},
+                {"target": "Sleeper", "operation": "Recorder.SetEnabled", "argument": true}],
             "onSay": [
                 {"target": "Callee", "operation": "Recorder.Say"},
                 {"target": "Callee", "operation": "Recorder.Say", "argument": "instead"}],
             "onCount": [{"target": "Callee", "operation": "Recorder.Count"}]}]},
         {"name": "Callee", "components": [{"type": "LoudRecorder"}]},
-        {"name": "Hidden", "active": false}
+        {"name": "Hidden", "active": false},
+        {"name": "Sleeper", "components": [{"type": "Recorder", "enabled": false}]}
     ]})");
     EXPECT_THAT(Messages(), IsEmpty());
     auto* caller = Get<Recorder>("Caller");
@@ -242,11 +263,12 @@ TEST_F(References, ResponseListsBindTheirEntriesAtLoad) {
     caller->onCount.Invoke(42);
     EXPECT_THAT(journal, ElementsAre("Ping Callee", "Say Callee fixed", "Count Callee 3", "Mood Callee 5",
                                      "Mood Callee 1", "Follow Callee Caller", "Ping Callee",
-                                     "OnDisable Callee", "Say Callee payload", "Say Callee instead",
+                                     "OnDisable Callee", "OnEnable Sleeper", "Say Callee payload",
+                                     "Say Callee instead",
                                      "Count Callee 42"));
     EXPECT_EQ(content->Load<Settings>("data/S").value()->bumps, 1);
-    EXPECT_FALSE(Get<LoudRecorder>("Callee")->enabled());
-    EXPECT_TRUE(Find("Hidden")->activeInHierarchy());
+    EXPECT_FALSE(Comp<LoudRecorder>("Callee").enabled());
+    EXPECT_TRUE(Obj("Hidden").activeInHierarchy());
     EXPECT_EQ(caller->onPing.EntryNames()[0], "Recorder.Ping");
 }
 
@@ -260,7 +282,7 @@ TEST_F(References, ABrokenEntryIsDroppedAndTheOthersKeepTheirOrder) {
     ]})");
     EXPECT_EQ(Messages().size(), 2u);
     journal.clear();
-    Get<Recorder>("Caller")->onPing.Invoke();
+    Comp<Recorder>("Caller").onPing.Invoke();
     EXPECT_THAT(journal, ElementsAre("Say Caller one", "Say Caller two"));
 }
 

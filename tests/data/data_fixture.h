@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ class Settings;
 /// Writes its lifecycle steps and operations into the journal.
 class Recorder : public engine::Component {
 public:
+    static std::string NameOf(const Ref<GameObject>& o) {
+        const GameObject* p = o.Get();
+        return p ? p->name() : "nothing";
+    }
+
     int value = 0;
     float endDelay = 0.0f;
     Ref<GameObject> target;
@@ -98,13 +104,16 @@ public:
         Note("Mood " + gameObject().name() + " " + std::to_string(static_cast<int>(m)));
     }
     void Follow(Ref<GameObject> who) {
-        Note("Follow " + gameObject().name() + " " + (who ? who->name() : std::string("nothing")));
+        std::string line = "Follow " + gameObject().name() + " ";
+        line += NameOf(who);
+        Note(line);
     }
 
 protected:
     void Awake() override {
-        Note("Awake " + gameObject().name() + " value=" + std::to_string(value) +
-             " target=" + (target ? target->name() : std::string("none")));
+        std::string line = "Awake " + gameObject().name() + " value=" + std::to_string(value) + " target=";
+        line += target ? NameOf(target) : "none";
+        Note(line);
     }
     void OnEnable() override { Note("OnEnable " + gameObject().name()); }
     void OnDisable() override { Note("OnDisable " + gameObject().name()); }
@@ -287,6 +296,18 @@ protected:
     T* Get(const std::string& path) const {
         GameObject* o = Find(path);
         return o ? o->GetComponent<T>() : nullptr;
+    }
+    /// The same, for objects and components that must be there (the test fails otherwise).
+    GameObject& Obj(const std::string& path) const {
+        GameObject* o = Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    template <class T>
+    T& Comp(const std::string& path) const {
+        T* c = Get<T>(path);
+        if (!c) throw std::runtime_error("no such component on " + path);
+        return *c;
     }
 
     /// Every diagnostic so far as "error: ..." or "warning: ...".

@@ -109,6 +109,16 @@ TEST_F(SceneSkyTest, ALevelSetsItsSkyWhenItLoads) {
     ASSERT_NE(loadedSky, nullptr);
     loadedSky->Apply();
     EXPECT_EQ(look.skyMaterial, &mint);
+
+    // Fog only: no sky named, the sky stays.
+    GameObject& fogOnly = world.CreateObject("Fog");
+    fogOnly.SetActive(false);
+    auto* fog = fogOnly.AddComponent<SceneSky>();
+    fog->setFog = true;
+    fog->fogEnd = 60.0f;
+    fogOnly.SetActive(true);
+    EXPECT_EQ(look.skyMaterial, &mint);
+    EXPECT_EQ(look.fogEnd, 60.0f);
 }
 
 }  // namespace

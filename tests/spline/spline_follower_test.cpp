@@ -42,8 +42,8 @@ TEST_F(SplineFollowerTest, SetPercentPlacesTheObjectAtOnce) {
         float percent;
         float z;
     };
-    const Case cases[] = {{0.25f, 0.25f, 2.5f}, {1.0f, 1.0f, 10.0f}, {1.5f, 1.0f, 10.0f},
-                          {-0.2f, 0.0f, 0.0f}};
+    const Case cases[] = {
+        {0.25f, 0.25f, 2.5f}, {1.0f, 1.0f, 10.0f}, {1.5f, 1.0f, 10.0f}, {-0.2f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
         follower->SetPercent(c.set);
@@ -77,7 +77,7 @@ TEST_F(SplineFollowerTest, FollowKeepsTheObjectOnAMovingPath) {
         follower->SetPercent(0.5f);
         driver.Step();
         end.transform().SetPosition({0.0f, 0.0f, 18.0f});  // the path stretches
-        driver.Step();                                       // late update re-places it
+        driver.Step();                                     // late update re-places it
         ExpectVec(c.after, piece.transform().position());
     }
 }

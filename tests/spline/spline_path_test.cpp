@@ -40,8 +40,11 @@ void ExpectVec(const glm::vec3& expected, const glm::vec3& actual, float toleran
 }
 
 // Control points bunched at one end and spread at the other, bending in two planes.
-const std::vector<glm::vec3> kUneven = {
-    {0.0f, 0.0f, 0.0f}, {0.4f, 0.0f, 0.3f}, {6.0f, 2.0f, 1.0f}, {7.0f, 2.0f, 8.0f}, {7.5f, 0.0f, 9.0f}};
+const std::vector<glm::vec3> kUneven = {{0.0f, 0.0f, 0.0f},
+                                        {0.4f, 0.0f, 0.3f},
+                                        {6.0f, 2.0f, 1.0f},
+                                        {7.0f, 2.0f, 8.0f},
+                                        {7.5f, 0.0f, 9.0f}};
 
 TEST_F(SplinePathTest, PassesThroughItsControlPointsFromFirstToLast) {
     SplinePath& path = PathThrough(kUneven);
@@ -161,7 +164,9 @@ TEST_F(SplinePathTest, DegeneratePathsGiveSafeAnswers) {
         {{}, {9.0f, 0.0f, 0.0f}, 0.0f, "no points: the path object's own position"},
         {{&a}, {1.0f, 0.0f, 0.0f}, 0.0f, "one point: that point"},
         {{&a, &a, &b, &b}, {1.0f, 0.0f, 2.0f}, 4.0f, "repeated points count once"},
-        {{&a, &gone, Ref<GameObject>(), &b}, {1.0f, 0.0f, 2.0f}, 4.0f,
+        {{&a, &gone, Ref<GameObject>(), &b},
+         {1.0f, 0.0f, 2.0f},
+         4.0f,
          "a point being destroyed and an empty handle are skipped"},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -40,8 +40,8 @@
 
 /// Lets test failures show variables readably.
 inline void PrintTo(const TVariable& v, std::ostream* os) {
-    *os << "{\"" << v.name << "\", type " << static_cast<int>(v.type) << ", " << v.boolValue
-        << ", " << v.floatValue << ", " << v.intValue << ", "
+    *os << "{\"" << v.name << "\", type " << static_cast<int>(v.type) << ", " << v.boolValue << ", "
+        << v.floatValue << ", " << v.intValue << ", "
         << (v.stringValue ? "\"" + *v.stringValue + "\"" : std::string("absent")) << "}";
 }
 
@@ -219,10 +219,10 @@ protected:
     }
 
     void Note(const std::string& what) {
-        journal.push_back(std::to_string(world_ ? world_->frameCount() : 0) + " " +
-                          engine::FramePhaseName(world_ ? world_->phase()
-                                                        : engine::FramePhase::SceneLoad) +
-                          ": " + what);
+        journal.push_back(
+            std::to_string(world_ ? world_->frameCount() : 0) + " " +
+            engine::FramePhaseName(world_ ? world_->phase() : engine::FramePhase::SceneLoad) +
+            ": " + what);
     }
     std::function<void(const std::string&)> Noter() {
         return [this](const std::string& what) { Note(what); };
@@ -259,8 +259,7 @@ protected:
     /// A listener component on a new object that notes "<name>" (plain channel) or
     /// "<name> <payload>" (payload channel) in the journal and then runs `then`, if set.
     GameEventListener* AddNotingListener(engine::World& w, const std::string& name,
-                                         GameEvent& channel,
-                                         std::function<void()> then = nullptr) {
+                                         GameEvent& channel, std::function<void()> then = nullptr) {
         auto* listener = w.CreateObject(name).AddComponent<GameEventListener>();
         listener->Event = engine::Ref<GameEvent>(&channel);
         listener->Response.AddEntry(listener, name, [this, name, then](engine::Handled&) {
@@ -383,8 +382,8 @@ private:
                     OnPlay,  OnWin,   OnLose, OnEnd,          OnReset};
     }
 
-    static void Wire(engine::World& w, const std::string& name, GameEvent& channel,
-                     GameManager* gm, const char* operation, void (GameManager::*call)()) {
+    static void Wire(engine::World& w, const std::string& name, GameEvent& channel, GameManager* gm,
+                     const char* operation, void (GameManager::*call)()) {
         auto* listener = w.CreateObject(name).AddComponent<GameEventListener>();
         listener->Event = engine::Ref<GameEvent>(&channel);
         listener->Response.AddEntry(gm, operation, [call](engine::Handled& target) {

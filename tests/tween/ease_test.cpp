@@ -14,7 +14,7 @@ namespace {
 struct Family {
     const char* name;
     Ease in, out, inOut;
-    float inAtHalf;  // the In curve at t = 0.5, from its textbook formula
+    float inAtHalf;        // the In curve at t = 0.5, from its textbook formula
     bool inOutIsScaledIn;  // InOut(t) = In(2t) / 2 for t < 0.5
 };
 
@@ -26,7 +26,7 @@ const Family kFamilies[] = {
     {"Quart", Ease::InQuart, Ease::OutQuart, Ease::InOutQuart, 0.0625f, true},
     {"Quint", Ease::InQuint, Ease::OutQuint, Ease::InOutQuint, 0.03125f, true},
     {"Sine", Ease::InSine, Ease::OutSine, Ease::InOutSine, 1.0f - std::cos(kPi / 4.0f), true},
-    {"Expo", Ease::InExpo, Ease::OutExpo, Ease::InOutExpo, 0.03125f, true},        // 2^(10(t-1))
+    {"Expo", Ease::InExpo, Ease::OutExpo, Ease::InOutExpo, 0.03125f, true},  // 2^(10(t-1))
     {"Circ", Ease::InCirc, Ease::OutCirc, Ease::InOutCirc, 1.0f - std::sqrt(0.75f), true},
     {"Bounce", Ease::InBounce, Ease::OutBounce, Ease::InOutBounce, 0.234375f, true},
     {"Elastic", Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, -0.015625f, false},
@@ -68,10 +68,10 @@ TEST(Ease, DesignerNamesFindEveryEaseInBothSpellings) {
         const char* name;
         Ease ease;
     };
-    const Case spelled[] = {{"Linear", Ease::Linear},         {"InSine", Ease::InSine},
-                            {"OutQuad", Ease::OutQuad},       {"InOutCubic", Ease::InOutCubic},
-                            {"OutBounce", Ease::OutBounce},   {"sinusoidalIn", Ease::InSine},
-                            {"quadraticOut", Ease::OutQuad},  {"backInOut", Ease::InOutBack}};
+    const Case spelled[] = {{"Linear", Ease::Linear},        {"InSine", Ease::InSine},
+                            {"OutQuad", Ease::OutQuad},      {"InOutCubic", Ease::InOutCubic},
+                            {"OutBounce", Ease::OutBounce},  {"sinusoidalIn", Ease::InSine},
+                            {"quadraticOut", Ease::OutQuad}, {"backInOut", Ease::InOutBack}};
     for (const Case& c : spelled) EXPECT_EQ(c.ease, EaseFromName(c.name)) << c.name;
     for (const char* bad : {"", "outquad", "OutQuadratic", "Default"}) {
         EXPECT_FALSE(EaseFromName(bad).has_value()) << bad;

@@ -62,9 +62,7 @@ protected:
     TweenTest() { Log::SetConsoleEnabled(false); }
     ~TweenTest() override { Log::SetConsoleEnabled(true); }
 
-    Script& AddScript() {
-        return *world.CreateObject("Script").AddComponent<Script>();
-    }
+    Script& AddScript() { return *world.CreateObject("Script").AddComponent<Script>(); }
     Value& AddValue(float start) {
         Value& v = *world.CreateObject("Value").AddComponent<Value>();
         v.value = start;
@@ -125,8 +123,7 @@ TEST_F(TweenTest, LinearTweenStartedInUpdateEndsInExactFrameThenCompletes) {
             const float value = k == c.frames ? 1.0f : static_cast<float>(k) / c.frames;
             expected.push_back(std::to_string(kStart + k) + " set " + std::to_string(value));
         }
-        expected.push_back(std::to_string(kStart + c.frames) + " done at " +
-                           std::to_string(1.0f));
+        expected.push_back(std::to_string(kStart + c.frames) + " done at " + std::to_string(1.0f));
         EXPECT_EQ(expected, lines);
         EXPECT_EQ(1.0f, v.value);  // exactly the end value
     }
@@ -204,7 +201,9 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweensWhereTheyAre) {
     GameObject& a = world.CreateObject("A");
     GameObject& b = world.CreateObject("B");
     int completions = 0;
-    Tween::LocalScale(a, glm::vec3(2.0f), 0.2f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+    Tween::LocalScale(a, glm::vec3(2.0f), 0.2f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completions;
+    });
     Tween::PositionX(a, 5.0f, 0.2f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
     Tween::PositionX(b, 5.0f, 0.2f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
     Step(6);
@@ -282,9 +281,11 @@ TEST_F(TweenTest, DestroyedTargetIsLeftUntouchedAndItsCompletionNeverRuns) {
         float seen = 0.0f;
         glm::vec3 scaleSeen{0.0f};
         Handled& key = c.component ? static_cast<Handled&>(v) : target;
-        Tween::Float(key, [&] { return v.value; }, [&](float x) { v.value = x; }, 1.0f, 0.2f)
+        Tween::Float(
+            key, [&] { return v.value; }, [&](float x) { v.value = x; }, 1.0f, 0.2f)
             .OnComplete([&] { ++done; });
-        if (!c.component) Tween::LocalScale(target, glm::vec3(3.0f), 0.2f).OnComplete([&] { ++done; });
+        if (!c.component)
+            Tween::LocalScale(target, glm::vec3(3.0f), 0.2f).OnComplete([&] { ++done; });
         constexpr std::uint64_t kDestroy = 4;
         s.update = [&] {
             if (!c.destroyInLateUpdate && w.frameCount() == kDestroy) {
@@ -354,9 +355,11 @@ TEST_F(TweenTest, TwoTweensOfOneScaleBothApplyAndTheLaterStartedWins) {
         Step(6);
         const float allMid = 1.5f;
         const float zMid = 2.5f;
-        ExpectVec(glm::vec3(allMid, allMid, c.axisFirst ? allMid : zMid), a.transform().localScale());
+        ExpectVec(glm::vec3(allMid, allMid, c.axisFirst ? allMid : zMid),
+                  a.transform().localScale());
         Step(6);
-        ExpectVec(glm::vec3(2.0f, 2.0f, c.axisFirst ? 2.0f : 4.0f), a.transform().localScale(), 0.0f);
+        ExpectVec(glm::vec3(2.0f, 2.0f, c.axisFirst ? 2.0f : 4.0f), a.transform().localScale(),
+                  0.0f);
         EXPECT_EQ((c.axisFirst ? std::vector<int>{2, 0} : std::vector<int>{0, 2}), order);
     }
 }
@@ -429,8 +432,10 @@ TEST(TweenWithoutWorld, GivesEmptyHandlesThatIgnoreCalls) {
     ASSERT_EQ(nullptr, World::Current());
     int done = 0;
     float x = 0.0f;
-    struct Key : Handled {} key;
-    TweenHandle h = Tween::Float(key, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 0.1f);
+    struct Key : Handled {
+    } key;
+    TweenHandle h = Tween::Float(
+        key, [&] { return x; }, [&](float v) { x = v; }, 1.0f, 0.1f);
     h.SetEase(Ease::Linear).OnComplete([&] { ++done; });
     h.Kill(true);
     EXPECT_FALSE(h.IsRunning());

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         AddImage("Panel", {0, 0}, {1080, 1920});
-        GameObject& play = AddImage("Play", {340, 800}, {400, 200});
+        GameObject& play = AddImage("Play", {340, 800}, {400, 200}).gameObject();
         playButton = play.AddComponent<Button>();
         playClicks = play.AddComponent<Counter>();
         playButton->onClick.AddListener<&Counter::Count>(playClicks);
@@ -28,16 +28,18 @@ protected:
         // through it.
         AddFill("Caption", &play)->gameObject().AddComponent<Label>()->raycastTarget = true;
 
-        GameObject& locked = AddImage("Locked", {340, 400}, {400, 200});
-        auto* lockedButton = locked.AddComponent<Button>();
+        GameObject& locked = AddImage("Locked", {340, 400}, {400, 200}).gameObject();
+        lockedButton = locked.AddComponent<Button>();
         lockedButton->interactable = false;
         lockedClicks = locked.AddComponent<Counter>();
         lockedButton->onClick.AddListener<&Counter::Count>(lockedClicks);
         Step();
     }
 
+public:  // for the scripted actions
     Button* playButton = nullptr;
     Counter* playClicks = nullptr;
+    Button* lockedButton = nullptr;
     Counter* lockedClicks = nullptr;
 };
 
@@ -47,11 +49,21 @@ struct Frame {
     glm::vec2 at{0.0f};
     std::function<void(ButtonTest&)> act;
 };
-Frame DownAt(glm::vec2 p) { return {Frame::Down, p, {}}; }
-Frame MoveTo(glm::vec2 p) { return {Frame::Move, p, {}}; }
-Frame UpAt(glm::vec2 p) { return {Frame::Up, p, {}}; }
-Frame Hold() { return {Frame::Hold, {}, {}}; }
-Frame Then(std::function<void(ButtonTest&)> f) { return {Frame::Act, {}, std::move(f)}; }
+Frame DownAt(glm::vec2 p) {
+    return {Frame::Down, p, {}};
+}
+Frame MoveTo(glm::vec2 p) {
+    return {Frame::Move, p, {}};
+}
+Frame UpAt(glm::vec2 p) {
+    return {Frame::Up, p, {}};
+}
+Frame Hold() {
+    return {Frame::Hold, {}, {}};
+}
+Frame Then(std::function<void(ButtonTest&)> f) {
+    return {Frame::Act, {}, std::move(f)};
+}
 
 TEST_F(ButtonTest, ClicksOnlyOnAPressAndReleaseInside) {
     struct Row {
@@ -62,19 +74,20 @@ TEST_F(ButtonTest, ClicksOnlyOnAPressAndReleaseInside) {
     const std::vector<Row> rows = {
         {"press and release inside (through the caption)", {DownAt(kInside), UpAt(kInside)}, {2}},
         {"held a while, moved inside, released elsewhere inside",
-         {DownAt(kInside), Hold(), MoveTo(kInsideToo), Hold(), UpAt(kInsideToo)}, {5}},
+         {DownAt(kInside), Hold(), MoveTo(kInsideToo), Hold(), UpAt(kInsideToo)},
+         {5}},
         {"released outside", {DownAt(kInside), UpAt(kOutside)}, {}},
         {"pressed outside, released inside", {DownAt(kOutside), UpAt(kInside)}, {}},
         {"pressed outside, dragged in, released inside",
-         {DownAt(kOutside), MoveTo(kInside), UpAt(kInside)}, {}},
+         {DownAt(kOutside), MoveTo(kInside), UpAt(kInside)},
+         {}},
         {"dragged out and back in: cancelled for good",
-         {DownAt(kInside), MoveTo(kOutside), MoveTo(kInside), UpAt(kInside)}, {}},
+         {DownAt(kInside), MoveTo(kOutside), MoveTo(kInside), UpAt(kInside)},
+         {}},
         {"two clicks", {DownAt(kInside), UpAt(kInside), DownAt(kInside), UpAt(kInside)}, {2, 4}},
         {"deactivated and reactivated while held",
-         {DownAt(kInside),
-          Then([](ButtonTest& t) { t.playButton->gameObject().SetActive(false); }),
-          Then([](ButtonTest& t) { t.playButton->gameObject().SetActive(true); }),
-          UpAt(kInside)},
+         {DownAt(kInside), Then([](ButtonTest& t) { t.playButton->gameObject().SetActive(false); }),
+          Then([](ButtonTest& t) { t.playButton->gameObject().SetActive(true); }), UpAt(kInside)},
          {}},
         {"made non-interactable and interactable again while held",
          {DownAt(kInside), Then([](ButtonTest& t) { t.playButton->SetInteractable(false); }),
@@ -91,14 +104,21 @@ TEST_F(ButtonTest, ClicksOnlyOnAPressAndReleaseInside) {
         const std::uint64_t before = world.frameCount();
         for (const Frame& f : row.frames) {
             switch (f.kind) {
-                case Frame::Down: driver.PointerDown(f.at); break;
-                case Frame::Move: driver.PointerMove(f.at); break;
+                case Frame::Down:
+                    driver.PointerDown(f.at);
+                    break;
+                case Frame::Move:
+                    driver.PointerMove(f.at);
+                    break;
                 case Frame::Up:
                     driver.PointerMove(f.at);
                     driver.PointerUp();
                     break;
-                case Frame::Hold: break;
-                case Frame::Act: f.act(*this); break;
+                case Frame::Hold:
+                    break;
+                case Frame::Act:
+                    f.act(*this);
+                    break;
             }
             Step();
         }
@@ -119,7 +139,7 @@ TEST_F(ButtonTest, ANonInteractableButtonTakesThePressAndDoesNothing) {
     Step();
     EXPECT_TRUE(lockedClicks->frames.empty());
 
-    lockedClicks->gameObject().GetComponent<Button>()->SetInteractable(true);
+    lockedButton->SetInteractable(true);
     driver.PointerDown(kOnLocked);
     Step();
     driver.PointerUp();

@@ -27,7 +27,7 @@ class PressAreaTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        GameObject& play = AddImage("Play", {340, 800}, {400, 200});
+        GameObject& play = AddImage("Play", {340, 800}, {400, 200}).gameObject();
         auto* button = play.AddComponent<Button>();
         playClicks = play.AddComponent<Counter>();
         button->onClick.AddListener<&Counter::Count>(playClicks);
@@ -56,13 +56,13 @@ protected:
 
 TEST_F(PressAreaTest, FiresInTheDownFrameOnlyBeforeThatFramesUpdate) {
     driver.PointerDown({100, 100});
-    Step();                            // 1: down
+    Step();  // 1: down
     driver.PointerMove({900, 1800});
-    Step(3);                           // 2-4: held and moved
+    Step(3);  // 2-4: held and moved
     driver.PointerUp();
-    Step();                            // 5: released
-    driver.PointerDown({400, 350});    // on the hint, which is the area's child
-    Step();                            // 6: down again
+    Step();                          // 5: released
+    driver.PointerDown({400, 350});  // on the hint, which is the area's child
+    Step();                          // 6: down again
     EXPECT_EQ(PressFrames(), (std::vector<std::uint64_t>{1, 6}));
     // The update of the down frame already sees that frame's press.
     ASSERT_GE(watcher->seenInUpdate.size(), 7u);
@@ -73,8 +73,9 @@ TEST_F(PressAreaTest, FiresInTheDownFrameOnlyBeforeThatFramesUpdate) {
 TEST_F(PressAreaTest, TheStartControlSwitchesItselfOffAndUncoversTheButton) {
     presses->frames.clear();
     // As the game wires it: on the first press, switch the control's object off.
-    area->onPress.AddEntry(start, "GameObject.SetActive",
-                           [](Handled& target) { static_cast<GameObject&>(target).SetActive(false); });
+    area->onPress.AddEntry(start, "GameObject.SetActive", [](Handled& target) {
+        static_cast<GameObject&>(target).SetActive(false);
+    });
     for (int round = 0; round < 2; ++round) {
         driver.PointerDown({540, 900});  // over the button, under the start control
         Step();

@@ -1,7 +1,6 @@
 // The UI's designer names: fields read from designer JSON by name, and the operations that
 // response lists bind ("Label.SetText", "Button.SetInteractable").
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,8 @@ protected:
     /// Reads `json` into `self` (a `className`) as a scene file would; the problems reported.
     std::vector<std::string> Read(const char* className, const char* json, void* self) {
         std::vector<std::string> problems;
-        data::LoadContext context("scenes/test.json", [&](const data::Diagnostic& d) {
-            problems.push_back(d.text);
-        });
+        data::LoadContext context("scenes/test.json",
+                                  [&](const data::Diagnostic& d) { problems.push_back(d.text); });
         const data::ClassInfo* info = registry.FindClass(className);
         if (!info) return {std::string("no class ") + className};
         data::ReadFields(*info, nlohmann::json::parse(json), self, context, {"type"});
@@ -47,70 +45,60 @@ protected:
 };
 
 TEST_F(UIRegisterTest, DesignerFieldsReadByName) {
-    GameObject& o = AddFill("Title")->gameObject();
+    UIRect* rect = AddFill("Title");
+    GameObject& o = rect->gameObject();
+    auto* label = o.AddComponent<Label>();
+    auto* image = o.AddComponent<Image>();
+    auto* button = o.AddComponent<Button>();
+    auto* area = o.AddComponent<PressArea>();
     struct Row {
         const char* className;
         const char* json;
-        std::function<void*()> make;
-        std::function<void()> check;
+        void* self;
     };
     const std::vector<Row> rows = {
         {"UIRect",
          R"({"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
              "anchoredPosition": [0, -100], "size": [0, 80]})",
-         [&]() -> void* { return o.GetComponent<UIRect>(); },
-         [&] {
-             const UIRect& r = *o.GetComponent<UIRect>();
-             EXPECT_EQ(r.anchorMin, glm::vec2(0, 1));
-             EXPECT_EQ(r.pivot, glm::vec2(0.5f, 1));
-             EXPECT_EQ(r.anchoredPosition, glm::vec2(0, -100));
-             EXPECT_EQ(r.size, glm::vec2(0, 80));
-         }},
+         rect},
         {"Label",
          R"({"type": "Label", "text": "Level 3", "font": "fonts/DejaVuSans", "fontSize": 80,
              "color": "#FFFFFF", "alignment": "Left", "verticalAlignment": "Top",
              "outlineColor": "#3A2C5A", "outlineWidth": 6, "wordWrap": true,
              "raycastTarget": true})",
-         [&]() -> void* { return o.AddComponent<Label>(); },
-         [&] {
-             const Label& l = *o.GetComponent<Label>();
-             EXPECT_EQ(l.text, "Level 3");
-             EXPECT_EQ(l.fontSize, 80.0f);
-             EXPECT_EQ(l.alignment, TextAlignment::Left);
-             EXPECT_EQ(l.verticalAlignment, TextVerticalAlignment::Top);
-             EXPECT_EQ(l.outlineWidth, 6.0f);
-             EXPECT_TRUE(l.wordWrap);
-         }},
+         label},
         {"Image",
          R"({"color": "#FF4F7B", "shape": "Heart", "cornerRadius": 30, "fillAmount": 0.5,
              "raycastTarget": false})",
-         [&]() -> void* { return o.AddComponent<Image>(); },
-         [&] {
-             const Image& i = *o.GetComponent<Image>();
-             EXPECT_EQ(i.color, Color::FromHex(0xFF4F7B));
-             EXPECT_EQ(i.shape, ImageShape::Heart);
-             EXPECT_EQ(i.fillAmount, 0.5f);
-             EXPECT_FALSE(i.raycastTarget);
-         }},
+         image},
         {"Button",
          R"({"interactable": false, "pressedScale": 0.9, "pressedTint": [0.5, 0.5, 0.5],
              "onClick": []})",
-         [&]() -> void* { return o.AddComponent<Button>(); },
-         [&] {
-             const Button& b = *o.GetComponent<Button>();
-             EXPECT_FALSE(b.interactable);
-             EXPECT_EQ(b.pressedScale, 0.9f);
-         }},
-        {"PressArea", R"({"onPress": []})", [&]() -> void* { return o.AddComponent<PressArea>(); },
-         [] {}},
-        {"Canvas", R"({"sortOrder": 2})", [&]() -> void* { return canvas; },
-         [&] { EXPECT_EQ(canvas->sortOrder, 2); }},
+         button},
+        {"PressArea", R"({"onPress": []})", area},
+        {"Canvas", R"({"sortOrder": 2})", canvas},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.className);
-        EXPECT_EQ(Read(row.className, row.json, row.make()), std::vector<std::string>{});
-        row.check();
+        EXPECT_EQ(Read(row.className, row.json, row.self), std::vector<std::string>{});
     }
+    EXPECT_EQ(rect->anchorMin, glm::vec2(0, 1));
+    EXPECT_EQ(rect->pivot, glm::vec2(0.5f, 1));
+    EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, -100));
+    EXPECT_EQ(rect->size, glm::vec2(0, 80));
+    EXPECT_EQ(label->text, "Level 3");
+    EXPECT_EQ(label->fontSize, 80.0f);
+    EXPECT_EQ(label->alignment, TextAlignment::Left);
+    EXPECT_EQ(label->verticalAlignment, TextVerticalAlignment::Top);
+    EXPECT_EQ(label->outlineWidth, 6.0f);
+    EXPECT_TRUE(label->wordWrap);
+    EXPECT_EQ(image->color.ToVec4(), Color::FromHex(0xFF4F7B).ToVec4());
+    EXPECT_EQ(image->shape, ImageShape::Heart);
+    EXPECT_EQ(image->fillAmount, 0.5f);
+    EXPECT_FALSE(image->raycastTarget);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_EQ(button->pressedScale, 0.9f);
+    EXPECT_EQ(canvas->sortOrder, 2);
 }
 
 TEST_F(UIRegisterTest, LabelSetTextAndButtonSetInteractableAreBindable) {
@@ -124,7 +112,7 @@ TEST_F(UIRegisterTest, LabelSetTextAndButtonSetInteractableAreBindable) {
     EXPECT_EQ(label->text, "Level 3");
 
     // Switched off while held, a button drops the press; switched on, it clicks again.
-    GameObject& next = AddImage("Next", {340, 800}, {400, 200});
+    GameObject& next = AddImage("Next", {340, 800}, {400, 200}).gameObject();
     auto* button = next.AddComponent<Button>();
     auto* clicks = next.AddComponent<Counter>();
     button->onClick.AddListener<&Counter::Count>(clicks);

@@ -58,11 +58,9 @@ protected:
         return AddRect(name, {0, 0}, {0, 0}, {0, 0}, corner, size, parent)->gameObject();
     }
     /// A box with an image that takes the pointer.
-    GameObject& AddImage(const std::string& name, glm::vec2 corner, glm::vec2 size,
-                         GameObject* parent = nullptr) {
-        GameObject& o = AddBox(name, corner, size, parent);
-        o.AddComponent<Image>();
-        return o;
+    Image& AddImage(const std::string& name, glm::vec2 corner, glm::vec2 size,
+                    GameObject* parent = nullptr) {
+        return *AddBox(name, corner, size, parent).AddComponent<Image>();
     }
     /// A stretched rectangle covering its parent.
     UIRect* AddFill(const std::string& name, GameObject* parent = nullptr) {

@@ -28,12 +28,9 @@ TEST_F(UITest, AnchoredElementsOnTallAndTallerScreens) {
     // Expected rectangles for a screen `h` pixels tall, row by row.
     const auto expected = [](float h) -> std::vector<ScreenRect> {
         return {
-            {{20, 20}, {1060, h - 20}},
-            {{0, h - 180}, {1080, h - 100}},
-            {{240, h - 180}, {840, h - 60}},
-            {{40, 40}, {240, 140}},
-            {{940, h - 140}, {1040, h - 40}},
-            {{550, h / 2 - 30}, {650, h / 2 + 20}},
+            {{20, 20}, {1060, h - 20}},       {{0, h - 180}, {1080, h - 100}},
+            {{240, h - 180}, {840, h - 60}},  {{40, 40}, {240, 140}},
+            {{940, h - 140}, {1040, h - 40}}, {{550, h / 2 - 30}, {650, h / 2 + 20}},
             {{30, 100}, {150, h - 100}},
         };
     };
@@ -57,17 +54,18 @@ TEST_F(UITest, AnchoredElementsOnTallAndTallerScreens) {
 
 TEST_F(UITest, NestedScaledAndPlainParents) {
     UIRect* panel = AddRect("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200});
-    UIRect* header = AddRect("Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 100},
-                             &panel->gameObject());
-    UIRect* icon = AddRect("Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80},
-                           &header->gameObject());
+    UIRect* header =
+        AddRect("Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 100}, &panel->gameObject());
+    UIRect* icon =
+        AddRect("Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80}, &header->gameObject());
     UIRect* heart = AddRect("Heart", {0, 1}, {0, 1}, {0, 1}, {40, -40}, {200, 200});
     heart->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
     UIRect* score = AddRect("Score", {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {200, 100},
                             &heart->gameObject());
     GameObject& group = world.CreateObject("Group", canvasObject);
     group.transform().SetLocalPosition({300, 400, 0});
-    UIRect* dot = AddRect("Dot", {0.3f, 0.7f}, {0.3f, 0.7f}, {0.5f, 0.5f}, {0, 0}, {50, 50}, &group);
+    UIRect* dot =
+        AddRect("Dot", {0.3f, 0.7f}, {0.3f, 0.7f}, {0.5f, 0.5f}, {0, 0}, {50, 50}, &group);
     Step();
 
     struct Row {
@@ -87,8 +85,7 @@ TEST_F(UITest, NestedScaledAndPlainParents) {
         SCOPED_TRACE(row.what);
         ExpectRect(row.rect->rect(), row.expected.min, row.expected.max);
         // The world position, through every parent's transform, is the pivot on the screen.
-        ExpectAt(row.rect->gameObject(),
-                 row.expected.min + row.rect->pivot * row.expected.size());
+        ExpectAt(row.rect->gameObject(), row.expected.min + row.rect->pivot * row.expected.size());
     }
     ExpectAt(group, {300, 400});  // no UIRect: its transform's position stands
 }

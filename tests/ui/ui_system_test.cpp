@@ -12,16 +12,15 @@ namespace {
 
 TEST_F(UITest, HitTestFindsTheTopmostTargetUnderThePoint) {
     canvas->sortOrder = 5;
-    GameObject& panel = AddImage("Panel", {0, 0}, {1080, 1920});
-    GameObject& back = AddImage("Back", {100, 100}, {400, 200}, &panel);
-    AddImage("Badge", {380, 150}, {300, 100}, &back);  // (480, 250) to (780, 350), over Front
+    GameObject& panel = AddImage("Panel", {0, 0}, {1080, 1920}).gameObject();
+    GameObject& back = AddImage("Back", {100, 100}, {400, 200}, &panel).gameObject();
+    AddImage("Badge", {380, 150}, {300, 100}, &back);   // (480, 250) to (780, 350), over Front
     AddImage("Front", {600, 200}, {400, 200}, &panel);  // a later sibling of Back
-    AddImage("Round", {800, 800}, {200, 200}, &panel).GetComponent<Image>()->shape =
-        ImageShape::Circle;
-    AddImage("Ghost", {0, 1500}, {1080, 420}, &panel).GetComponent<Image>()->raycastTarget = false;
-    AddImage("Hidden", {0, 1000}, {1080, 200}, &panel).SetActive(false);
-    AddImage("Off", {0, 1200}, {1080, 100}, &panel).GetComponent<Image>()->SetEnabled(false);
-    GameObject& gone = AddImage("Gone", {0, 1300}, {1080, 100}, &panel);
+    AddImage("Round", {800, 800}, {200, 200}, &panel).shape = ImageShape::Circle;
+    AddImage("Ghost", {0, 1500}, {1080, 420}, &panel).raycastTarget = false;
+    AddImage("Hidden", {0, 1000}, {1080, 200}, &panel).gameObject().SetActive(false);
+    AddImage("Off", {0, 1200}, {1080, 100}, &panel).SetEnabled(false);
+    GameObject& gone = AddImage("Gone", {0, 1300}, {1080, 100}, &panel).gameObject();
     AddBox("Bare", {0, 1400}, {1080, 100}, &panel);  // a rect and nothing to hit
     GameObject& title = AddBox("Title", {0, 1600}, {1080, 100}, &panel);
     title.AddComponent<Label>()->raycastTarget = true;
@@ -73,6 +72,7 @@ TEST_F(UITest, ChangesOfTheUIAreSeenByTheNextLayout) {
     GameObject* added = nullptr;
     GameObject* carried = nullptr;
     GameObject* bare = nullptr;
+    Image* bareImage = nullptr;
     struct Row {
         const char* what;
         std::function<void()> act;
@@ -81,24 +81,34 @@ TEST_F(UITest, ChangesOfTheUIAreSeenByTheNextLayout) {
     };
     const std::vector<Row> rows = {
         {"an element created under the canvas",
-         [&] { added = &AddImage("Added", {400, 400}, {100, 100}); }, {450, 450}, "Added"},
+         [&] {
+             added = &AddImage("Added", {400, 400}, {100, 100}).gameObject();
+         },
+         {450, 450},
+         "Added"},
         {"moved out of the canvas", [&] { added->SetParent(nullptr); }, {450, 450}, ""},
         {"moved back in under another element, keeping its place",
-         [&] { added->SetParent(world.FindByName("Target")); }, {450, 450}, "Added"},
+         [&] { added->SetParent(world.FindByName("Target")); },
+         {450, 450},
+         "Added"},
         {"deactivated", [&] { added->SetActive(false); }, {450, 450}, ""},
         {"activated again", [&] { added->SetActive(true); }, {450, 450}, "Added"},
         {"a plain object carrying an image moved in",
          [&] {
              GameObject& group = world.CreateObject("Group");
-             carried = &AddImage("Carried", {600, 600}, {100, 100}, &group);
+             carried = &AddImage("Carried", {600, 600}, {100, 100}, &group).gameObject();
              group.SetParent(canvasObject, false);
          },
-         {650, 650}, "Carried"},
-        {"a rect without a target", [&] { bare = &AddBox("Bare", {800, 100}, {100, 100}); },
-         {850, 150}, ""},
-        {"gets an image", [&] { bare->AddComponent<Image>(); }, {850, 150}, "Bare"},
-        {"whose component is destroyed",
-         [&] { world.Destroy(*bare->GetComponent<Image>()); }, {850, 150}, ""},
+         {650, 650},
+         "Carried"},
+        {"a rect without a target",
+         [&] {
+             bare = &AddBox("Bare", {800, 100}, {100, 100});
+         },
+         {850, 150},
+         ""},
+        {"gets an image", [&] { bareImage = bare->AddComponent<Image>(); }, {850, 150}, "Bare"},
+        {"whose component is destroyed", [&] { world.Destroy(*bareImage); }, {850, 150}, ""},
         {"an element destroyed", [&] { world.Destroy(*carried); }, {650, 650}, ""},
         {"the canvas disabled", [&] { canvas->SetEnabled(false); }, {150, 150}, ""},
         {"and enabled", [&] { canvas->SetEnabled(true); }, {150, 150}, "Target"},

@@ -16,8 +16,8 @@
 namespace template_test {
 namespace {
 
-using ::testing::ElementsAre;
 using Quorrin::Managers::SaveManager;
+using ::testing::ElementsAre;
 
 TVariable Int(const std::string& name, std::int32_t v) {
     return TVariable(name, VariableType::Int, v);

@@ -35,11 +35,11 @@ protected:
         return out;
     }
     const std::vector<std::string> kSubscribed = {
-        "OnVideo 0",  "OnAwake 1", "OnLoad 0/1", "OnLoadComplete 0/1", "OnStart 1",
-        "OnPlay 1",   "OnWin 1",   "OnLose 1",   "OnEnd 1",            "OnReset 1"};
+        "OnVideo 0", "OnAwake 1", "OnLoad 0/1", "OnLoadComplete 0/1", "OnStart 1", "OnPlay 1",
+        "OnWin 1",   "OnLose 1",  "OnEnd 1",    "OnReset 1"};
     const std::vector<std::string> kUnsubscribed = {
-        "OnVideo 0", "OnAwake 0", "OnLoad 0/0", "OnLoadComplete 0/0", "OnStart 0",
-        "OnPlay 0",  "OnWin 0",   "OnLose 0",   "OnEnd 0",            "OnReset 0"};
+        "OnVideo 0", "OnAwake 0", "OnLoad 0/0", "OnLoadComplete 0/0", "OnStart 0", "OnPlay 0",
+        "OnWin 0",   "OnLose 0",  "OnEnd 0",    "OnReset 0"};
 };
 
 TEST_F(QuorMonoTest, SubscribesToNineChannelsAndEachRaiseCallsItsHook) {
@@ -62,7 +62,8 @@ TEST_F(QuorMonoTest, SubscribesToNineChannelsAndEachRaiseCallsItsHook) {
         {"OnAwake", [&] { OnAwake->Raise(); }, {"probe.OnAwake"}},
         {"OnLoad with a payload", [&] { OnLoad->Raise(level); }, {"probe.OnLoad Level=3"}},
         {"OnLoad without one", [&] { OnLoad->Raise(); }, {}},
-        {"OnLoadComplete with a payload", [&] { OnLoadComplete->Raise(level); },
+        {"OnLoadComplete with a payload",
+         [&] { OnLoadComplete->Raise(level); },
          {"probe.OnLoadComplete Level=3"}},
         {"OnLoadComplete without one", [&] { OnLoadComplete->Raise(); }, {}},
         {"OnStart", [&] { OnStart->Raise(); }, {"probe.OnStart"}},
@@ -77,7 +78,8 @@ TEST_F(QuorMonoTest, SubscribesToNineChannelsAndEachRaiseCallsItsHook) {
         journal.clear();
         c.raise();
         std::vector<std::string> hooks;
-        for (const std::string& line : JournalOf("probe.")) hooks.push_back(line.substr(line.find(": ") + 2));
+        for (const std::string& line : JournalOf("probe."))
+            hooks.push_back(line.substr(line.find(": ") + 2));
         EXPECT_EQ(hooks, c.hooks);
     }
 }
@@ -89,14 +91,14 @@ TEST_F(QuorMonoTest, AComponentPresentAtTheStartHearsTheWholeSequenceAndIsCalled
         AddProbe(w);
     });
     StepThrough(3);
-    EXPECT_THAT(JournalOf("probe."), ElementsAre("1 start: probe.OnAwake",
-                                                 "1 end of frame: probe.OnLoad Level=1",
-                                                 "2 end of frame: probe.OnLoadComplete Level=1",
-                                                 "3 end of frame: probe.OnStart"));
+    EXPECT_THAT(JournalOf("probe."),
+                ElementsAre("1 start: probe.OnAwake", "1 end of frame: probe.OnLoad Level=1",
+                            "2 end of frame: probe.OnLoadComplete Level=1",
+                            "3 end of frame: probe.OnStart"));
     ASSERT_GE(journal.size(), 3u);
-    EXPECT_THAT(std::vector<std::string>(journal.begin(), journal.begin() + 3),
-                ElementsAre("1 start: raise OnAwake", "1 start: probe.OnAwake",
-                            "1 start: listener"));
+    EXPECT_THAT(
+        std::vector<std::string>(journal.begin(), journal.begin() + 3),
+        ElementsAre("1 start: raise OnAwake", "1 start: probe.OnAwake", "1 start: listener"));
 }
 
 TEST_F(QuorMonoTest, EnabledDuringPlayItGetsOnStartAtOnceBeforeAnyPerFrameHook) {
@@ -194,8 +196,8 @@ TEST_F(QuorMonoTest, DisabledItHearsNothingAndEnabledAgainItHearsEachRaiseOnce) 
     EXPECT_EQ(SubscriberCounts(), kSubscribed);
     OnPlay->Raise();
     OnLoad->Raise(TVariable("Level", VariableType::Int, std::int32_t{2}));
-    EXPECT_THAT(JournalOf("probe."), ElementsAre("5 scene load: probe.OnPlay",
-                                                 "5 scene load: probe.OnLoad Level=2"));
+    EXPECT_THAT(JournalOf("probe."),
+                ElementsAre("5 scene load: probe.OnPlay", "5 scene load: probe.OnLoad Level=2"));
 }
 
 TEST_F(QuorMonoTest, WinAndLoseRaiseTheirChannelsEvenWhenTheStateIsAlreadyThere) {
@@ -211,7 +213,8 @@ TEST_F(QuorMonoTest, WinAndLoseRaiseTheirChannelsEvenWhenTheStateIsAlreadyThere)
     At(7, [&] { probe->CallLose(); });
     StepThrough(90);
 
-    EXPECT_THAT(JournalOf("raise OnWin"), ElementsAre("5 update: raise OnWin", "6 update: raise OnWin"));
+    EXPECT_THAT(JournalOf("raise OnWin"),
+                ElementsAre("5 update: raise OnWin", "6 update: raise OnWin"));
     EXPECT_THAT(JournalOf("raise OnLose"), ElementsAre("7 update: raise OnLose"));
     EXPECT_THAT(FramesOf("raise OnEnd"), ElementsAre(77u, 79u))
         << "the manager ignores the second win, not the loss";
@@ -264,10 +267,10 @@ TEST_F(QuorMonoTest, AReloadedSceneSubscribesAfreshWithoutLeftovers) {
 
     journal.clear();
     StepThrough(9);
-    EXPECT_THAT(JournalOf("probe."), ElementsAre("6 start: probe.OnAwake",
-                                                 "6 end of frame: probe.OnLoad Level=1",
-                                                 "7 end of frame: probe.OnLoadComplete Level=1",
-                                                 "8 end of frame: probe.OnStart"));
+    EXPECT_THAT(JournalOf("probe."),
+                ElementsAre("6 start: probe.OnAwake", "6 end of frame: probe.OnLoad Level=1",
+                            "7 end of frame: probe.OnLoadComplete Level=1",
+                            "8 end of frame: probe.OnStart"));
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ protected:
 
 class SingletonTest : public TemplateTest {
 protected:
-    void AddAsker(engine::World& w) { w.CreateObject("Asker").AddComponent<Asker>()->note = Noter(); }
+    void AddAsker(engine::World& w) {
+        w.CreateObject("Asker").AddComponent<Asker>()->note = Noter();
+    }
 };
 
 TEST_F(SingletonTest, TheCreationStepRegistersAndLateAwakeRunsOnceAtTheEndOfThatFrame) {
@@ -133,9 +135,8 @@ TEST_F(SingletonTest, ASceneLoadEmptiesTheRegistrationAndTheNewSceneRegistersByS
     // The new scene is built after the end-of-frame phase of frame 3, so its managers' late
     // hooks come at the end of frame 4, when its first-frame steps have run.
     EXPECT_THAT(journal, ElementsAre("0 scene load: Asker found M1", "0 scene load: M1.Awake",
-                                     "1 end of frame: M1.LateAwake",
-                                     "3 scene load: Asker found M2", "3 scene load: M2.Awake",
-                                     "4 end of frame: M2.LateAwake"));
+                                     "1 end of frame: M1.LateAwake", "3 scene load: Asker found M2",
+                                     "3 scene load: M2.Awake", "4 end of frame: M2.LateAwake"));
     ASSERT_NE(ProbeManager::Instance(), nullptr);
     EXPECT_EQ(ProbeManager::Instance()->label, "M2");
 }

@@ -49,7 +49,8 @@ protected:
     std::vector<std::string> Heard() {
         std::vector<std::string> out;
         for (const std::string& line : journal) {
-            if (line.find(": raise ") == std::string::npos) out.push_back(line.substr(line.find(": ") + 2));
+            if (line.find(": raise ") == std::string::npos)
+                out.push_back(line.substr(line.find(": ") + 2));
         }
         journal.clear();
         return out;
@@ -144,9 +145,8 @@ TEST_F(GameEventTest, APayloadRaiseSkipsMethodsAndAPlainRaiseSkipsGenericMethod)
             AddSubscriber(w, "generic"));
     });
     payloadChannel.GenericMethod.AddEntry(
-        &payloadChannel, "designer", [&](engine::Handled&, const TVariable& v) {
-            Note("designer " + PayloadText(v));
-        });
+        &payloadChannel, "designer",
+        [&](engine::Handled&, const TVariable& v) { Note("designer " + PayloadText(v)); });
     const TVariable level("Level", VariableType::Int, std::int32_t{3});
 
     payloadChannel.Raise(level);
@@ -236,7 +236,8 @@ TEST_F(GameEventTest, RemovalsAndResetDuringARaiseSkipTheRemovedAndCallTheRestOn
          },
          {"L4", "L3", "L2", "L1", "L0"},
          {"L1", "L0"}},
-        {"L2 resets the channel", [](GameEvent& c, const Ls&, int) { c.Reset(); },
+        {"L2 resets the channel",
+         [](GameEvent& c, const Ls&, int) { c.Reset(); },
          {"L4", "L3", "L2"},
          {}},
         {"L2 resets the channel and registers L0 again",
@@ -277,11 +278,12 @@ TEST_F(GameEventTest, RemovalsAndResetDuringARaiseSkipTheRemovedAndCallTheRestOn
         LoadScene([&](engine::World& w) {
             for (int i = 0; i < 5; ++i) {
                 const std::string name = "L" + std::to_string(i);
-                l[static_cast<std::size_t>(i)] = AddNotingListener(
-                    w, name, ch, i == 2 ? std::function<void()>([&] {
-                                 if (calls < 100) c.act(ch, l, ++calls);
-                             })
-                                        : nullptr);
+                l[static_cast<std::size_t>(i)] =
+                    AddNotingListener(w, name, ch,
+                                      i == 2 ? std::function<void()>([&] {
+                                          if (calls < 100) c.act(ch, l, ++calls);
+                                      })
+                                             : nullptr);
             }
         });
         journal.clear();

@@ -36,7 +36,8 @@ protected:
     std::vector<std::string> Heard() {
         std::vector<std::string> out;
         for (const std::string& line : journal) {
-            if (line.find(": raise ") == std::string::npos) out.push_back(line.substr(line.find(": ") + 2));
+            if (line.find(": raise ") == std::string::npos)
+                out.push_back(line.substr(line.find(": ") + 2));
         }
         journal.clear();
         return out;

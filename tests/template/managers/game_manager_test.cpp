@@ -29,15 +29,15 @@ TEST_F(GameManagerTest, InitialisationTimelineFrameByFrame) {
     journal.clear();  // the creation steps
     StepThrough(10);
 
-    EXPECT_THAT(journal, ElementsAre("1 start: raise OnAwake",  //
-                                     "1 start: probe.OnAwake",
-                                     "1 end of frame: ProbeManager.LateAwake",
-                                     "1 end of frame: raise OnLoad Level=1",
-                                     "1 end of frame: probe.OnLoad Level=1",
-                                     "2 end of frame: raise OnLoadComplete Level=1",
-                                     "2 end of frame: probe.OnLoadComplete Level=1",
-                                     "3 end of frame: raise OnStart",  //
-                                     "3 end of frame: probe.OnStart"));
+    EXPECT_THAT(
+        journal,
+        ElementsAre("1 start: raise OnAwake",  //
+                    "1 start: probe.OnAwake", "1 end of frame: ProbeManager.LateAwake",
+                    "1 end of frame: raise OnLoad Level=1", "1 end of frame: probe.OnLoad Level=1",
+                    "2 end of frame: raise OnLoadComplete Level=1",
+                    "2 end of frame: probe.OnLoadComplete Level=1",
+                    "3 end of frame: raise OnStart",  //
+                    "3 end of frame: probe.OnStart"));
     EXPECT_EQ(data->gameState, GameState::Start) << "the state waits for PlayGame";
     EXPECT_EQ(world().targetFrameRate(), 60);
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
@@ -62,12 +62,11 @@ TEST_F(GameManagerTest, PlayGameDuringTheSequenceSetsPlayAndTheSequenceGoesOn) {
     At(6, [&] { manager->PlayGame(); });
     StepThrough(6);
 
-    EXPECT_THAT(JournalOf("raise"),
-                ElementsAre("1 start: raise OnAwake", "1 end of frame: raise OnLoad Level=1",
-                            "2 update: raise OnPlay",
-                            "2 end of frame: raise OnLoadComplete Level=1",
-                            "3 end of frame: raise OnStart",
-                            "6 update: raise OnPlay"))
+    EXPECT_THAT(
+        JournalOf("raise"),
+        ElementsAre("1 start: raise OnAwake", "1 end of frame: raise OnLoad Level=1",
+                    "2 update: raise OnPlay", "2 end of frame: raise OnLoadComplete Level=1",
+                    "3 end of frame: raise OnStart", "6 update: raise OnPlay"))
         << "PlayGame has no guard: a second call raises OnPlay again";
     EXPECT_EQ(data->gameState, GameState::Play) << "the sequence's later steps leave the state";
 }
@@ -78,10 +77,15 @@ struct Ending {
     const char* id;
     float endDelay;
     std::vector<std::pair<std::uint64_t, char>> actions;  // W win, L lose, R reset
-    std::vector<std::uint64_t> onEnd;                      // frames of OnEnd
+    std::vector<std::uint64_t> onEnd;                     // frames of OnEnd
     GameState finalState;
     int storedLevel;
 };
+
+// Names the row in test listings (ctest shows it in place of the index).
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << e.id;
+}
 
 class RoundEnding : public RoundTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -93,9 +97,15 @@ TEST_P(RoundEnding, EndsAfterTheDelayCountedFromTheNextFrame) {
     for (const auto& [frame, what] : e.actions) {
         At(frame, [this, what = what] {
             switch (what) {
-                case 'W': OnWin->Raise(); break;
-                case 'L': OnLose->Raise(); break;
-                case 'R': manager->ResetGame(); break;
+                case 'W':
+                    OnWin->Raise();
+                    break;
+                case 'L':
+                    OnLose->Raise();
+                    break;
+                case 'R':
+                    manager->ResetGame();
+                    break;
             }
         });
     }
@@ -123,15 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"LoseWithNoDelayEndsInTheNextFrame", 0.0f, {{5, 'L'}}, {6}, GameState::Lose, 1},
         Ending{"SecondWinIgnored", 1.2f, {{5, 'W'}, {10, 'W'}}, {77}, GameState::Win, 2},
         Ending{"SecondLoseIgnored", 1.2f, {{5, 'L'}, {10, 'L'}}, {77}, GameState::Lose, 1},
-        Ending{"LoseAfterWinEndsTwiceAndKeepsTheAdvance", 1.2f, {{5, 'W'}, {10, 'L'}},
-               {77, 82}, GameState::Lose, 2},
-        Ending{"WinAfterLoseAdvances", 1.2f, {{5, 'L'}, {10, 'W'}}, {77, 82}, GameState::Win,
+        Ending{"LoseAfterWinEndsTwiceAndKeepsTheAdvance",
+               1.2f,
+               {{5, 'W'}, {10, 'L'}},
+               {77, 82},
+               GameState::Lose,
                2},
-        Ending{"WinLoseWinAdvancesTwice", 0.0f, {{5, 'W'}, {10, 'L'}, {15, 'W'}}, {6, 11, 16},
-               GameState::Win, 3},
-        Ending{"ResetDuringTheDelayKeepsThePendingEnd", 1.2f, {{5, 'W'}, {20, 'R'}}, {77},
-               GameState::Start, 2}),
-    [](const ::testing::TestParamInfo<Ending>& row) { return std::string(row.param.id); });
+        Ending{"WinAfterLoseAdvances", 1.2f, {{5, 'L'}, {10, 'W'}}, {77, 82}, GameState::Win, 2},
+        Ending{"WinLoseWinAdvancesTwice",
+               0.0f,
+               {{5, 'W'}, {10, 'L'}, {15, 'W'}},
+               {6, 11, 16},
+               GameState::Win,
+               3},
+        Ending{"ResetDuringTheDelayKeepsThePendingEnd",
+               1.2f,
+               {{5, 'W'}, {20, 'R'}},
+               {77},
+               GameState::Start,
+               2}));
 
 TEST_F(GameManagerTest, OnEndIsNeverRaisedInsideTheListener) {
     data->endDelay = 0.0f;
@@ -157,16 +177,16 @@ TEST_F(GameManagerTest, ResetGameRaisesOnResetThenRunsTheSequenceAgainFromThatFr
     });
     StepThrough(80);
 
-    EXPECT_THAT(JournalOf("raise"),
-                ElementsAre("1 start: raise OnAwake", "1 end of frame: raise OnLoad Level=1",
-                            "2 end of frame: raise OnLoadComplete Level=1",
-                            "3 end of frame: raise OnStart", "4 update: raise OnPlay",
-                            "5 update: raise OnWin",
-                            // The record is not reloaded: the advance shows at once.
-                            "20 update: raise OnReset", "20 update: raise OnAwake",
-                            "20 end of frame: raise OnLoad Level=2",
-                            "21 end of frame: raise OnLoadComplete Level=2",
-                            "22 end of frame: raise OnStart", "77 routines: raise OnEnd"));
+    EXPECT_THAT(
+        JournalOf("raise"),
+        ElementsAre("1 start: raise OnAwake", "1 end of frame: raise OnLoad Level=1",
+                    "2 end of frame: raise OnLoadComplete Level=1", "3 end of frame: raise OnStart",
+                    "4 update: raise OnPlay", "5 update: raise OnWin",
+                    // The record is not reloaded: the advance shows at once.
+                    "20 update: raise OnReset", "20 update: raise OnAwake",
+                    "20 end of frame: raise OnLoad Level=2",
+                    "21 end of frame: raise OnLoadComplete Level=2",
+                    "22 end of frame: raise OnStart", "77 routines: raise OnEnd"));
 }
 
 TEST_F(GameManagerTest, AWinWithNoIntLevelStillEndsTheRound) {

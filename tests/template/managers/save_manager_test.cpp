@@ -1,3 +1,4 @@
+#include <cmath>
 // SaveManager: the stored text, reading it back, the first run, later runs, unreadable
 // records and a store that cannot be written.
 
@@ -18,10 +19,10 @@
 namespace template_test {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using Quorrin::Managers::SaveData;
 using Quorrin::Managers::SaveManager;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 TVariable Int(const std::string& name, std::int32_t v) {
     return TVariable(name, VariableType::Int, v);
@@ -33,9 +34,32 @@ TVariable Text(const std::string& name, TValue v) {
     return TVariable(name, VariableType::String, v);
 }
 
-std::string Element(const std::string& members) { return "{\"saves\":[{" + members + "}]}"; }
+std::string Element(const std::string& members) {
+    return "{\"saves\":[{" + members + "}]}";
+}
 
 // --- The stored text ----------------------------------------------------------------------
+
+TEST(SaveManagerText, ANonFiniteFloatIsStoredAsTheNearestFiniteValueSoTheRecordStaysReadable) {
+    struct Case {
+        const char* reason;
+        float value;
+        float readBack;
+    };
+    const Case cases[] = {
+        {"NaN", std::nanf(""), 0.0f},
+        {"+infinity", INFINITY, FLT_MAX},
+        {"-infinity", -INFINITY, -FLT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        SaveData record{{Int("Level", 3), Float("Speed", c.value)}};
+        const std::optional<SaveData> back = SaveManager::FromText(SaveManager::ToText(record));
+        ASSERT_TRUE(back.has_value()) << SaveManager::ToText(record);
+        EXPECT_EQ(back->saves[0], Int("Level", 3));
+        EXPECT_EQ(back->saves[1].floatValue, c.readBack);
+    }
+}
 
 TEST(SaveManagerText, IsTheCompactDumpOfEveryMemberInOrder) {
     TVariable odd = Int("Odd", 4);
@@ -51,27 +75,35 @@ TEST(SaveManagerText, IsTheCompactDumpOfEveryMemberInOrder) {
         {"0.1f as the short decimal, not the float's double",
          {Float("Speed", 0.1f)},
          Element(R"("name":"Speed","type":1,"bool":false,"float":0.1,"int":0,"string":"")")},
-        {"2.5", {Float("Speed", 2.5f)},
+        {"2.5",
+         {Float("Speed", 2.5f)},
          Element(R"("name":"Speed","type":1,"bool":false,"float":2.5,"int":0,"string":"")")},
-        {"a whole float keeps its point", {Float("Speed", 3.0f)},
+        {"a whole float keeps its point",
+         {Float("Speed", 3.0f)},
          Element(R"("name":"Speed","type":1,"bool":false,"float":3.0,"int":0,"string":"")")},
-        {"the largest float", {Float("Speed", FLT_MAX)},
+        {"the largest float",
+         {Float("Speed", FLT_MAX)},
          Element(
              R"("name":"Speed","type":1,"bool":false,"float":3.4028235e+38,"int":0,"string":"")")},
-        {"a tiny float", {Float("Speed", 1e-7f)},
+        {"a tiny float",
+         {Float("Speed", 1e-7f)},
          Element(R"("name":"Speed","type":1,"bool":false,"float":1e-07,"int":0,"string":"")")},
-        {"a bool", {TVariable("Sound", VariableType::Bool, true)},
+        {"a bool",
+         {TVariable("Sound", VariableType::Bool, true)},
          Element(R"("name":"Sound","type":0,"bool":true,"float":0.0,"int":0,"string":"")")},
-        {"the smallest int", {Int("Low", std::numeric_limits<std::int32_t>::min())},
+        {"the smallest int",
+         {Int("Low", std::numeric_limits<std::int32_t>::min())},
          Element(
              R"("name":"Low","type":2,"bool":false,"float":0.0,"int":-2147483648,"string":"")")},
-        {"an absent text is written as the empty text", {Text("Name", std::monostate{})},
+        {"an absent text is written as the empty text",
+         {Text("Name", std::monostate{})},
          Element(R"("name":"Name","type":3,"bool":false,"float":0.0,"int":0,"string":"")")},
         {"quotes, backslashes and line breaks escaped; other characters as they are",
          {Text("Name", std::string("Rex \"the\" \\dog\\\nHündchen"))},
          Element(R"("name":"Name","type":3,"bool":false,"float":0.0,"int":0,)"
                  R"("string":"Rex \"the\" \\dog\\\nHündchen")")},
-        {"an unknown type keeps its number", {odd},
+        {"an unknown type keeps its number",
+         {odd},
          Element(R"("name":"Odd","type":7,"bool":false,"float":0.0,"int":4,"string":"")")},
     };
     for (const Case& c : cases) {
@@ -111,7 +143,8 @@ TEST(SaveManagerText, ReadingTakesAnyNumberFormForFloatAndKeepsOddRecordsAsTheyA
         {"a float written as a negative integer",
          Element(R"("name":"Speed","type":1,"bool":false,"float":-1,"int":0,"string":"")"),
          {Float("Speed", -1.0f)}},
-        {"no Level", Element(R"("name":"Bones","type":2,"bool":false,"float":0,"int":3,"string":"")"),
+        {"no Level",
+         Element(R"("name":"Bones","type":2,"bool":false,"float":0,"int":3,"string":"")"),
          {Int("Bones", 3)}},
         {"a type number outside 0..3",
          Element(R"("name":"Level","type":7,"bool":false,"float":0.0,"int":1,"string":"")"),
@@ -218,6 +251,11 @@ struct Unreadable {
     std::string text;
 };
 
+// Names the row in test listings (ctest shows it in place of the index).
+void PrintTo(const Unreadable& u, std::ostream* os) {
+    *os << u.id;
+}
+
 class UnreadableRecord : public RoundTest, public ::testing::WithParamInterface<Unreadable> {};
 
 TEST_P(UnreadableRecord, IsKeptAsideAndTheGameStartsAsOnAFirstRun) {
@@ -243,13 +281,10 @@ const std::string kGood = R"("name":"Level","type":2,"bool":false,"float":0.0,"i
 INSTANTIATE_TEST_SUITE_P(
     SaveManager, UnreadableRecord,
     ::testing::Values(
-        Unreadable{"NotJson", R"({"saves":[)"},
-        Unreadable{"EmptyText", ""},
+        Unreadable{"NotJson", R"({"saves":[)"}, Unreadable{"EmptyText", ""},
         Unreadable{"TrailingGarbage", R"({"saves":[]}x)"},
-        Unreadable{"AnArray", "[" + Element(kGood) + "]"},
-        Unreadable{"AText", R"("saves")"},
-        Unreadable{"NoSaves", R"({"Saves":[]})"},
-        Unreadable{"SavesAnObject", R"({"saves":{}})"},
+        Unreadable{"AnArray", "[" + Element(kGood) + "]"}, Unreadable{"AText", R"("saves")"},
+        Unreadable{"NoSaves", R"({"Saves":[]})"}, Unreadable{"SavesAnObject", R"({"saves":{}})"},
         Unreadable{"SavesNull", R"({"saves":null})"},
         Unreadable{"ElementNotAnObject", R"({"saves":[1]})"},
         Unreadable{"ElementMissingString",
@@ -279,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"StringNull", Element(R"("name":"Level","type":2,"bool":false,"float":0.0,)"
                                          R"("int":1,"string":null)")},
         Unreadable{"SecondElementBad",
-                   "{\"saves\":[{" + kGood + "},{\"name\":\"Bones\",\"type\":2}]}"}),
-    [](const ::testing::TestParamInfo<Unreadable>& row) { return std::string(row.param.id); });
+                   "{\"saves\":[{" + kGood + "},{\"name\":\"Bones\",\"type\":2}]}"}));
 
 TEST_F(SaveManagerRun, ReadableButOddRecordsAreKeptAsTheyAre) {
     struct Case {

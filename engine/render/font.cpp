@@ -1,0 +1,244 @@
+#include "engine/render/font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+// Decodes one UTF-8 code point at `i`, moving `i` past it; a malformed sequence gives '?' and
+// moves one byte on.
+std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return '?';
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+        ++i;
+        return '?';
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return '?';
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<FontAtlas>> FontAtlas::FromBytes(std::string bytes) {
+    std::unique_ptr<FontAtlas> font(new FontAtlas());
+    font->bytes_ = std::move(bytes);
+    font->info_ = std::make_unique<stbtt_fontinfo>();
+    const auto* data = reinterpret_cast<const unsigned char*>(font->bytes_.data());
+    const int offset = font->bytes_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+    if (offset < 0 || stbtt_InitFont(font->info_.get(), data, offset) == 0) {
+        return Error{"not a TrueType font"};
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(font->info_.get(), &ascent, &descent, &gap);
+    const int line = ascent - descent + gap;
+    if (line <= 0) return Error{"the font has no line height"};
+    font->scale_ = kBakeLineHeight / static_cast<float>(line);
+    // Half the line gap above the ascent, so a line's box is centred on its glyphs.
+    font->ascent_ = (static_cast<float>(ascent) + 0.5f * static_cast<float>(gap)) * font->scale_;
+    font->pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    return font;
+}
+
+FontAtlas::~FontAtlas() = default;
+
+const FontAtlas::Glyph& FontAtlas::GetGlyph(std::uint32_t codepoint) {
+    if (codepoint < ascii_.size() && ascii_[codepoint]) return *ascii_[codepoint];
+    auto it = glyphs_.find(codepoint);
+    if (it == glyphs_.end()) {
+        if (codepoint != '?' && stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codepoint)) == 0 &&
+            codepoint != ' ') {
+            const Glyph& fallback = GetGlyph('?');
+            it = glyphs_.emplace(codepoint, fallback).first;
+        } else {
+            it = glyphs_.emplace(codepoint, Bake(codepoint)).first;
+        }
+        if (codepoint < ascii_.size()) ascii_[codepoint] = &it->second;
+    }
+    return it->second;
+}
+
+FontAtlas::Glyph FontAtlas::Bake(std::uint32_t codepoint) {
+    Glyph g;
+    const int cp = static_cast<int>(codepoint);
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(info_.get(), cp, &advance, &bearing);
+    g.advance = static_cast<float>(advance) * scale_;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(info_.get(), scale_, cp, kPadding, 128,
+                                               kDistanceScale, &w, &h, &xoff, &yoff);
+    if (!sdf) return g;  // a blank: nothing to draw
+    if (shelfX_ + w + 1 > kAtlasSize) {
+        shelfX_ = 1;
+        shelfY_ += shelfHeight_ + 1;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + 1 > kAtlasSize) {
+        if (!full_) Log::Error("render", "The font atlas is full; new glyphs draw as blanks");
+        full_ = true;
+        stbtt_FreeSDF(sdf, nullptr);
+        return g;
+    }
+    for (int row = 0; row < h; ++row) {
+        std::copy_n(sdf + static_cast<std::ptrdiff_t>(row) * w, w,
+                    pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + row) * kAtlasSize + shelfX_));
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+    g.topLeft = {static_cast<float>(xoff), static_cast<float>(-yoff)};
+    g.size = {static_cast<float>(w), static_cast<float>(h)};
+    const float inv = 1.0f / static_cast<float>(kAtlasSize);
+    g.uvMin = glm::vec2(static_cast<float>(shelfX_), static_cast<float>(shelfY_)) * inv;
+    g.uvMax = glm::vec2(static_cast<float>(shelfX_ + w), static_cast<float>(shelfY_ + h)) * inv;
+    if (dirtyTop_ == dirtyBottom_) {
+        dirtyTop_ = shelfY_;
+        dirtyBottom_ = shelfY_ + h;
+    } else {
+        dirtyTop_ = std::min(dirtyTop_, shelfY_);
+        dirtyBottom_ = std::max(dirtyBottom_, shelfY_ + h);
+    }
+    shelfX_ += w + 1;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return g;
+}
+
+float FontAtlas::Kerning(std::uint32_t left, std::uint32_t right) const {
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(info_.get(), static_cast<int>(left),
+                                                           static_cast<int>(right))) *
+           scale_;
+}
+
+// --- Layout --------------------------------------------------------------------------------
+
+namespace {
+
+// The width of text[begin, end) in atlas pixels.
+float LineWidth(FontAtlas& font, std::string_view text, std::size_t begin, std::size_t end) {
+    float width = 0.0f;
+    std::uint32_t previous = 0;
+    for (std::size_t i = begin; i < end;) {
+        const std::uint32_t cp = NextCodepoint(text, i);
+        if (previous) width += font.Kerning(previous, cp);
+        width += font.GetGlyph(cp).advance;
+        previous = cp;
+    }
+    return width;
+}
+
+// Calls `line(begin, end)` for each line of the text: hard breaks at '\n' and, with a width
+// limit (in atlas pixels, > 0), soft breaks at the last space that keeps the line inside it
+// (the space itself is dropped). A single word wider than the limit makes a line of its own.
+template <class F>
+void ForEachLine(FontAtlas& font, std::string_view text, float limit, F&& line) {
+    auto wordEnd = [&](std::size_t from, std::size_t hard) {
+        const std::size_t space = text.find(' ', from);
+        return space == std::string_view::npos || space > hard ? hard : space;
+    };
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t hard = text.find('\n', start);
+        if (hard == std::string_view::npos) hard = text.size();
+        if (limit <= 0.0f || start == hard) {
+            line(start, hard);
+        } else {
+            std::size_t begin = start;
+            while (begin < hard) {
+                std::size_t end = wordEnd(begin, hard);
+                while (end < hard) {
+                    const std::size_t next = wordEnd(end + 1, hard);
+                    if (LineWidth(font, text, begin, next) > limit) break;
+                    end = next;
+                }
+                line(begin, end);
+                begin = end < hard ? end + 1 : hard;
+            }
+        }
+        if (hard == text.size()) break;
+        start = hard + 1;
+    }
+}
+
+}  // namespace
+
+float MeasureLine(FontAtlas& font, std::string_view text, float fontSize) {
+    return LineWidth(font, text, 0, text.size()) * fontSize / FontAtlas::kBakeLineHeight;
+}
+
+void LayoutText(FontAtlas& font, std::string_view text, const TextStyle& style,
+                const ScreenRect& rect, std::vector<GlyphQuad>& out) {
+    if (text.empty() || style.fontSize <= 0.0f) return;
+    const float k = style.fontSize / FontAtlas::kBakeLineHeight;  // logical px per atlas px
+    const float limit = style.wordWrap && rect.max.x > rect.min.x ? (rect.max.x - rect.min.x) / k
+                                                                  : 0.0f;
+    int lines = 0;
+    ForEachLine(font, text, limit, [&](std::size_t, std::size_t) { ++lines; });
+
+    const float block = static_cast<float>(lines) * style.fontSize;
+    float top = rect.max.y;
+    switch (style.verticalAlignment) {
+        case TextVerticalAlignment::Top: top = rect.max.y; break;
+        case TextVerticalAlignment::Middle: top = 0.5f * (rect.min.y + rect.max.y) + 0.5f * block; break;
+        case TextVerticalAlignment::Bottom: top = rect.min.y + block; break;
+    }
+    float baseline = top - font.ascent() * k;
+    ForEachLine(font, text, limit, [&](std::size_t begin, std::size_t end) {
+        const float width = LineWidth(font, text, begin, end) * k;
+        float x = rect.min.x;
+        switch (style.alignment) {
+            case TextAlignment::Left: x = rect.min.x; break;
+            case TextAlignment::Center: x = 0.5f * (rect.min.x + rect.max.x) - 0.5f * width; break;
+            case TextAlignment::Right: x = rect.max.x - width; break;
+        }
+        std::uint32_t previous = 0;
+        for (std::size_t i = begin; i < end;) {
+            const std::uint32_t cp = NextCodepoint(text, i);
+            if (previous) x += font.Kerning(previous, cp) * k;
+            const FontAtlas::Glyph& g = font.GetGlyph(cp);
+            if (g.size.x > 0.0f) {
+                GlyphQuad q;
+                q.min = {x + g.topLeft.x * k, baseline + (g.topLeft.y - g.size.y) * k};
+                q.max = {x + (g.topLeft.x + g.size.x) * k, baseline + g.topLeft.y * k};
+                q.uvTopLeft = g.uvMin;
+                q.uvBottomRight = g.uvMax;
+                out.push_back(q);
+            }
+            x += g.advance * k;
+            previous = cp;
+        }
+        baseline -= style.fontSize;
+    });
+}
+
+}  // namespace engine
