@@ -7,6 +7,7 @@
 #include "engine/data/registry.h"
 #include "engine/graphics/graphics_settings.h"
 #include "engine/particles/particle_world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
 
@@ -17,6 +18,7 @@ void RegisterAudioTypes(data::TypeRegistry& r);
 void RegisterCameraTypes(data::TypeRegistry& r);
 void RegisterGraphicsTypes(data::TypeRegistry& r);
 void RegisterParticlesTypes(data::TypeRegistry& r);
+void RegisterPhysicsTypes(data::TypeRegistry& r);
 void RegisterSplineTypes(data::TypeRegistry& r);
 void RegisterTweenTypes(data::TypeRegistry& r);
 void RegisterUiTypes(data::TypeRegistry& r);
@@ -31,6 +33,7 @@ void RegisterAllEngineTypes(data::TypeRegistry& registry) {
     RegisterParticlesTypes(registry);
     RegisterGraphicsTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterPhysicsTypes(registry);
 }
 
 void InstallEngineSystems(World& world) {
@@ -41,6 +44,7 @@ void InstallEngineSystems(World& world) {
     ParticleWorld::Of(world);
     GraphicsSettings::Of(world);
     AudioSystem::Of(world);
+    PhysicsSystem::Of(world);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class TypeRegistry;
 void RegisterAllEngineTypes(data::TypeRegistry& registry);
 
 /// Adds the engine's facilities to a world: UI (input phase), tweens, animation, cameras,
-/// particles, graphics settings and sound. Physics joins when its binding is installed.
+/// particles, graphics settings, sound and physics (its fixed steps).
 void InstallEngineSystems(World& world);
 
 }  // namespace engine

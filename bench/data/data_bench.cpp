@@ -50,8 +50,8 @@ void Register() {
 }
 
 std::string MoverJson(const std::string& target, const std::string& leader) {
-    return R"({"type": "Mover", "speed": 1.5, "lane": 2, "offset": [0, 0.5, 1], "target": ")" + target +
-           R"(", "leader": ")" + leader + R"(", "onHit": [{"target": ")" + leader +
+    return R"({"type": "Mover", "speed": 1.5, "lane": 2, "offset": [0, 0.5, 1], "target": ")" +
+           target + R"(", "leader": ")" + leader + R"(", "onHit": [{"target": ")" + leader +
            R"(", "operation": "Mover.Hit"}, {"target": ")" + target +
            R"(", "operation": "GameObject.SetActive", "argument": true}]})";
 }
@@ -88,8 +88,8 @@ std::shared_ptr<MemoryFileSource> TemplateFiles() {
     for (int r = 0; r < 9; ++r) {
         const std::string row = "R" + std::to_string(r);
         if (r > 0) t += ",";
-        t += R"({"name": ")" + row + R"(", "components": [)" + MoverJson("Track/" + row + "/P0", "Track") +
-             R"(], "children": [)";
+        t += R"({"name": ")" + row + R"(", "components": [)" +
+             MoverJson("Track/" + row + "/P0", "Track") + R"(], "children": [)";
         for (int p = 0; p < 10; ++p) {
             if (p > 0) t += ",";
             t += R"({"name": "P)" + std::to_string(p) + R"(", "components": [)" +
@@ -110,9 +110,11 @@ void BM_LoadScene200_Cold(benchmark::State& state) {
     for (auto _ : state) {
         engine::World world;
         Content& content = Content::Attach(world, files);
-        if (!content.RegisterBuildScenes().ok() || !world.LoadSceneNow(0)) state.SkipWithError("load failed");
+        if (!content.RegisterBuildScenes().ok() || !world.LoadSceneNow(0))
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(world.scenes().front()->roots().size());
-        if (!content.diagnostics().empty()) state.SkipWithError(content.diagnostics().front().text.c_str());
+        if (!content.diagnostics().empty())
+            state.SkipWithError(content.diagnostics().front().text.c_str());
     }
 }
 BENCHMARK(BM_LoadScene200_Cold)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,8 @@ void CollectFiles(const FileSource& source, const std::string& folder, int depth
             continue;
         }
         const std::string ext = ".json";
-        if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
+        if (path.size() > ext.size() &&
+            path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
             out.push_back(path.substr(0, path.size() - ext.size()));
         }
     }
@@ -36,10 +37,14 @@ std::vector<std::string> CheckContent(const FileSource& source, const ContentChe
     {
         World world;
         // The source outlives the check; the shared pointer only borrows it.
-        Content& content =
-            Content::Attach(world, std::shared_ptr<const FileSource>(&source, [](const FileSource*) {}));
+        Content& content = Content::Attach(
+            world, std::shared_ptr<const FileSource>(&source, [](const FileSource*) {}));
         content.SetLogging(false);
-        (void)content.RegisterBuildScenes();  // its problems are in the diagnostics
+        // Problems inside build.json are in the diagnostics; a missing file only in the result.
+        if (Result<void> listed = content.RegisterBuildScenes();
+            !listed && content.diagnostics().empty()) {
+            own.push_back(listed.error());
+        }
 
         std::vector<std::string> scenes;
         for (std::size_t i = 0; i < content.buildScenes().size(); ++i) {
@@ -47,7 +52,8 @@ std::vector<std::string> CheckContent(const FileSource& source, const ContentChe
             if (path.empty()) continue;
             scenes.push_back(path);
             Result<std::vector<GameObject*>> roots = content.InspectScene(path);
-            if (roots && checks.scene) checks.scene(content, static_cast<int>(i), roots.value(), own);
+            if (roots && checks.scene)
+                checks.scene(content, static_cast<int>(i), roots.value(), own);
         }
 
         std::vector<std::string> files;

@@ -12,9 +12,13 @@ using nlohmann::json;
 
 namespace {
 
-const TypeRegistry& Registry() { return TypeRegistry::Get(); }
+const TypeRegistry& Registry() {
+    return TypeRegistry::Get();
+}
 
-std::string NameOf(std::type_index type) { return Registry().NameOf(type); }
+std::string NameOf(std::type_index type) {
+    return Registry().NameOf(type);
+}
 
 // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about "\"" + text + "\"".
 std::string Quote(std::string_view text) {
@@ -143,8 +147,7 @@ bool ReadUnsigned(const json& j, std::uint64_t max, std::uint64_t& out, LoadCont
     return true;
 }
 
-bool ReadReal(const json& j, double max, const char* rangeName, double& out,
-              LoadContext& context) {
+bool ReadReal(const json& j, double max, const char* rangeName, double& out, LoadContext& context) {
     if (!j.is_number()) return context.Expected("a number", j);
     const double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > max) {
@@ -279,9 +282,8 @@ bool ReadGradient(const json& j, Gradient& out, LoadContext& context) {
             LoadContext::Enter at(context, i);
             const json& key = (*it)[i];
             if (!key.is_object()) {
-                ok = context.Expected(std::string("a key {\"time\": t, \"") + valueName +
-                                          "\": ...}",
-                                      key);
+                ok = context.Expected(
+                    std::string("a key {\"time\": t, \"") + valueName + "\": ...}", key);
                 continue;
             }
             WarnUnknownMembers(key, {"time", valueName}, "a gradient key", context);
@@ -397,7 +399,8 @@ void PickComponent(const GameObject& object, const std::string& where, const std
                    const ClassInfo* named, std::type_index want,
                    const std::function<bool(Component*)>& accept, LoadContext& context) {
     if (named) {
-        Component* c = FirstComponent(object, [&](Component* x) { return named->cast(x) != nullptr; });
+        Component* c =
+            FirstComponent(object, [&](Component* x) { return named->cast(x) != nullptr; });
         if (!c) {
             context.Error(where + " has no " + named->name);
         } else if (!accept(c)) {
@@ -428,7 +431,8 @@ bool ReadComponentRef(const json& j, LoadContext& context, std::type_index want,
         }
         context.Defer([path = path, named, want, accept = std::move(accept),
                        text = Quote(j.get<std::string>())](LoadContext& c) {
-            if (GameObject* o = c.FindObject(path)) PickComponent(*o, Quote(path), text, named, want, accept, c);
+            if (GameObject* o = c.FindObject(path))
+                PickComponent(*o, Quote(path), text, named, want, accept, c);
         });
         return true;
     }
@@ -493,8 +497,8 @@ void BindEntry(const EntryPlan& plan, LoadContext& context, const AddEntry& add)
         if (!c) {
             context.Error(where + " has no " + named->name);
         } else if (!cls.cast(c)) {
-            context.Error(plan.operation + " cannot be called on " + Quote(plan.targetText) +
-                          ", " + Article(named->name));
+            context.Error(plan.operation + " cannot be called on " + Quote(plan.targetText) + ", " +
+                          Article(named->name));
         } else {
             add(*c, plan.operation, *plan.op, plan.fixed);
         }
@@ -629,7 +633,8 @@ bool ReadResponses(const json& j, LoadContext& context, std::optional<std::type_
             continue;
         }
         // Bound in list order once every object of the file exists.
-        context.Defer([plan = std::move(plan), shared](LoadContext& c) { BindEntry(plan, c, *shared); });
+        context.Defer(
+            [plan = std::move(plan), shared](LoadContext& c) { BindEntry(plan, c, *shared); });
     }
     return ok;
 }

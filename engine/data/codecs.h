@@ -33,7 +33,9 @@
 // with a parameter gets the invocation's own argument, which must then be of the
 // parameter's type. Anything else — an unknown operation, a target of the wrong class, an
 // argument of the wrong kind, a missing or superfluous argument — is a load error that
-// drops the entry.
+// drops the entry. Entry targets follow Instantiate into a copy; a fixed argument is a value
+// read once, so a reference given as one keeps pointing where the file said (into the
+// template, for an entry of a template file).
 
 #include <array>
 #include <cstdint>
@@ -234,9 +236,7 @@ struct FieldCodec<std::vector<X, Alloc>> {
         }
         return ok;
     }
-    static void VisitRefs(std::vector<X, Alloc>& values, RefRemapper& remap)
-        requires HoldsRefs<X>
-    {
+    static void VisitRefs(std::vector<X, Alloc>& values, RefRemapper& remap) requires HoldsRefs<X> {
         for (X& v : values) FieldCodec<X>::VisitRefs(v, remap);
     }
     static std::string Kind() { return "list of " + KindOf<X>(); }
@@ -255,9 +255,7 @@ struct FieldCodec<std::array<X, N>> {
         }
         return ok;
     }
-    static void VisitRefs(std::array<X, N>& values, RefRemapper& remap)
-        requires HoldsRefs<X>
-    {
+    static void VisitRefs(std::array<X, N>& values, RefRemapper& remap) requires HoldsRefs<X> {
         for (X& v : values) FieldCodec<X>::VisitRefs(v, remap);
     }
     static std::string Kind() { return "array of " + std::to_string(N) + " " + KindOf<X>(); }
@@ -267,7 +265,8 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const nlohmann::json& j, Ref<T>& out, LoadContext& context) {
         if constexpr (std::is_same_v<T, GameObject>) {
-            return detail::ReadObjectRef(j, context, [&out](GameObject* o) { out = Ref<GameObject>(o); });
+            return detail::ReadObjectRef(j, context,
+                                         [&out](GameObject* o) { out = Ref<GameObject>(o); });
         } else if constexpr (std::is_base_of_v<Asset, T>) {
             return detail::ReadAssetRef(j, context, std::type_index(typeid(T)), [&out](Asset* a) {
                 if (!a) {

@@ -23,8 +23,12 @@ constexpr int kMaxObjectDepth = 64;
 // reason (a chain of distinct files, which the cycle check does not catch).
 constexpr int kMaxFileDepth = 32;
 
-std::string FileOf(const std::string& path) { return path + ".json"; }
-std::string Label(const std::string& path) { return "content/" + path + ".json"; }
+std::string FileOf(const std::string& path) {
+    return path + ".json";
+}
+std::string Label(const std::string& path) {
+    return "content/" + path + ".json";
+}
 // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about "\"" + text + "\"".
 std::string Quote(const std::string& text) {
     std::string out;
@@ -68,7 +72,8 @@ bool NaturalLess(const std::string& a, const std::string& b) {
             i = ie;
             j = je;
         } else {
-            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
             ++i;
             ++j;
         }
@@ -79,10 +84,14 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 const char* KindName(ClassKind kind) {
     switch (kind) {
-        case ClassKind::Component: return "a component type";
-        case ClassKind::Asset: return "an asset type";
-        case ClassKind::Object: return "the object type";
-        case ClassKind::Struct: return "a struct type";
+        case ClassKind::Component:
+            return "a component type";
+        case ClassKind::Asset:
+            return "an asset type";
+        case ClassKind::Object:
+            return "the object type";
+        case ClassKind::Struct:
+            return "a struct type";
     }
     return "a type";
 }
@@ -95,7 +104,7 @@ struct Content::State {
     std::map<std::string, std::string> failedTemplates;  // path -> reason
     std::map<std::string, std::string> failedAssets;
     std::vector<std::string> loadingTemplates;  // the chain being loaded, for cycles
-    int fileDepth = 0;                           // templates and assets being loaded
+    int fileDepth = 0;                          // templates and assets being loaded
     std::vector<Diagnostic> diagnostics;
     bool logging = true;
 
@@ -174,7 +183,8 @@ struct Content::State {
         // A template that could not be loaded leaves an empty stand-in, so the rest of the
         // file (paths through it, its children) still loads.
         if (!object) {
-            object = inert ? &world.CreateTemplate(name, parent) : &world.CreateObject(name, parent);
+            object =
+                inert ? &world.CreateTemplate(name, parent) : &world.CreateObject(name, parent);
         } else {
             object->SetName(name);
         }
@@ -205,13 +215,16 @@ struct Content::State {
                 }
             } else if (key == "position") {
                 glm::vec3 p(0.0f);
-                if (FieldCodec<glm::vec3>::Read(value, p, ctx)) object->transform().SetLocalPosition(p);
+                if (FieldCodec<glm::vec3>::Read(value, p, ctx))
+                    object->transform().SetLocalPosition(p);
             } else if (key == "rotation") {
                 glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
-                if (FieldCodec<glm::quat>::Read(value, r, ctx)) object->transform().SetLocalRotation(r);
+                if (FieldCodec<glm::quat>::Read(value, r, ctx))
+                    object->transform().SetLocalRotation(r);
             } else if (key == "scale") {
                 glm::vec3 s(1.0f);
-                if (FieldCodec<glm::vec3>::Read(value, s, ctx)) object->transform().SetLocalScale(s);
+                if (FieldCodec<glm::vec3>::Read(value, s, ctx))
+                    object->transform().SetLocalScale(s);
             } else {
                 ctx.Warning("unknown field \"" + key + "\" of an object");
             }
@@ -243,8 +256,8 @@ struct Content::State {
         return object;
     }
 
-    void BuildComponent(const json& entry, GameObject& object, LoadContext& ctx,
-                        bool fromTemplate, std::vector<Component*>& overridden) {
+    void BuildComponent(const json& entry, GameObject& object, LoadContext& ctx, bool fromTemplate,
+                        std::vector<Component*>& overridden) {
         static constexpr const char* kTypeName = "a component type name";
         if (!entry.is_object()) {
             ctx.Expected("a component {\"type\": ...}", entry);
@@ -278,7 +291,8 @@ struct Content::State {
         if (fromTemplate) {
             for (const auto& existing : object.components()) {
                 Component* e = existing.get();
-                if (info->cast(e) && std::find(overridden.begin(), overridden.end(), e) == overridden.end()) {
+                if (info->cast(e) &&
+                    std::find(overridden.begin(), overridden.end(), e) == overridden.end()) {
                     component = e;
                     break;
                 }
@@ -321,7 +335,8 @@ struct Content::State {
         if (missing) {
             return Error{"no scene " + Quote(path) + " (" + Label(path) + " does not exist)"};
         }
-        if (!doc) return Error{"scene " + Quote(path) + " could not be read (see " + Label(path) + ")"};
+        if (!doc)
+            return Error{"scene " + Quote(path) + " could not be read (see " + Label(path) + ")"};
         LoadContext ctx(FileOf(path), Reporter(), &c);
         ctx.SetHasObjects();
         if (!doc->is_object()) {
@@ -345,7 +360,8 @@ struct Content::State {
         }
         for (std::size_t i = 0; i < objects->size(); ++i) {
             LoadContext::Enter entry(ctx, i);
-            if (GameObject* o = BuildObject(c, (*objects)[i], nullptr, ctx, inert, 0, "GameObject")) {
+            if (GameObject* o =
+                    BuildObject(c, (*objects)[i], nullptr, ctx, inert, 0, "GameObject")) {
                 ctx.AddRoot(*o);
                 if (roots) roots->push_back(o);
             }
@@ -381,8 +397,9 @@ struct Content::State {
         std::shared_ptr<const json> doc = ReadJson(c, path, missing);
         if (!doc) {
             const std::string reason =
-                missing ? "no template " + Quote(path) + " (" + Label(path) + " does not exist)"
-                        : "template " + Quote(path) + " could not be loaded (see " + Label(path) + ")";
+                missing
+                    ? "no template " + Quote(path) + " (" + Label(path) + " does not exist)"
+                    : "template " + Quote(path) + " could not be loaded (see " + Label(path) + ")";
             failedTemplates[path] = reason;
             return Error{reason};
         }
@@ -484,7 +501,8 @@ Asset* LoadContext::LoadAsset(std::string_view path) {
         Error("asset \"" + std::string(path) + "\" cannot be loaded here");
         return nullptr;
     }
-    Result<Asset*> asset = content_->state_->LoadAsset(*content_, std::string(path), nullptr, nullptr);
+    Result<Asset*> asset =
+        content_->state_->LoadAsset(*content_, std::string(path), nullptr, nullptr);
     if (!asset) {
         Error(asset.error());
         return nullptr;
@@ -528,17 +546,13 @@ Result<void> Content::RegisterBuildScenes() {
     buildScenes_.clear();
     bool missing = false;
     std::shared_ptr<const json> doc = state_->ReadJson(*this, kBuild, missing);
-    if (missing) {
-        const std::string text = Label(kBuild) + ": no such file";
-        state_->ReportError(text);
-        return Error{text};
-    }
-    if (!doc) return Error{Label(kBuild) + " is not valid JSON"};
+    if (missing) return Error{Label(kBuild) + ": no such file"};
+    if (!doc) return Error{Label(kBuild) + " has no usable scene list"};
     LoadContext ctx(FileOf(kBuild), state_->Reporter(), this);
     static constexpr const char* kList = "an array of scene paths";
     if (!doc->is_object()) {
         ctx.Expected("an object {\"scenes\": [...]}", *doc);
-        return Error{Label(kBuild) + " has no scene list"};
+        return Error{Label(kBuild) + " has no usable scene list"};
     }
     for (auto it = doc->begin(); it != doc->end(); ++it) {
         if (it.key() == "scenes") continue;
@@ -553,7 +567,7 @@ Result<void> Content::RegisterBuildScenes() {
         } else {
             ctx.Expected(kList, *scenes);
         }
-        return Error{Label(kBuild) + " has no scene list"};
+        return Error{Label(kBuild) + " has no usable scene list"};
     }
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         LoadContext::Enter entry(ctx, i);
@@ -610,7 +624,8 @@ std::vector<Asset*> Content::LoadFolder(const std::string& folderPath) {
     std::vector<std::string> stems;
     for (const std::string& entry : source_->List(folder.value())) {
         const std::string ext = ".json";
-        if (entry.size() > ext.size() && entry.compare(entry.size() - ext.size(), ext.size(), ext) == 0) {
+        if (entry.size() > ext.size() &&
+            entry.compare(entry.size() - ext.size(), ext.size(), ext) == 0) {
             stems.push_back(entry.substr(0, entry.size() - ext.size()));
         }
     }
@@ -641,6 +656,11 @@ Result<std::vector<GameObject*>> Content::InspectScene(const std::string& path) 
 
 Result<void> Content::LoadFile(const std::string& path) {
     if (Result<void> ok = CheckContentPath(path); !ok) return ok;
+    if (auto it = state_->scenes.find(path); it != state_->scenes.end()) {
+        // A scene read before: built again if usable, its problems already reported if not.
+        if (it->second) (void)InspectScene(path);
+        return {};
+    }
     bool missing = false;
     std::shared_ptr<const json> doc = state_->ReadJson(*this, path, missing);
     if (missing) return Error{"no file " + Label(path)};
@@ -656,7 +676,9 @@ Result<void> Content::LoadFile(const std::string& path) {
     return {};
 }
 
-const std::vector<Diagnostic>& Content::diagnostics() const { return state_->diagnostics; }
+const std::vector<Diagnostic>& Content::diagnostics() const {
+    return state_->diagnostics;
+}
 
 std::vector<std::string> Content::errors() const {
     std::vector<std::string> out;
@@ -674,9 +696,13 @@ std::vector<std::string> Content::warnings() const {
     return out;
 }
 
-void Content::ClearDiagnostics() { state_->diagnostics.clear(); }
+void Content::ClearDiagnostics() {
+    state_->diagnostics.clear();
+}
 
-void Content::SetLogging(bool enabled) { state_->logging = enabled; }
+void Content::SetLogging(bool enabled) {
+    state_->logging = enabled;
+}
 
 std::string Content::WrongTypeMessage(const std::string& path, const Asset& asset,
                                       const std::type_info& wanted) const {

@@ -11,7 +11,8 @@
 // A scene file — its top-level objects, in creation order:
 //   {"objects": [
 //     {"name": "GameManager", "components": [
-//       {"type": "GameManager", "gameData": {"asset": "data/GameData"}, "OnWin": {"asset": "data/OnWin"}}]},
+//       {"type": "GameManager", "gameData": {"asset": "data/GameData"},
+//        "OnWin": {"asset": "data/OnWin"}}]},
 //     {"name": "Win Listener", "components": [
 //       {"type": "GameEventListener", "Event": {"asset": "data/OnWin"},
 //        "Response": [{"target": "GameManager", "operation": "GameManager.WinListener"}]}]},
@@ -44,6 +45,9 @@
 // every later load meets the same object. An asset file has no objects, so its response
 // lists can only target assets.
 //
+// How each field's value is written — numbers, colours, references ("Player/BackRig",
+// {"asset": "data/OnWin"}, {"template": "templates/Bone"}), response lists — is in codecs.h.
+//
 // Object paths in a file ("Player/BackRig") name a top-level object of that file, then
 // children by name; they are resolved once every object of the file exists, so a reference
 // may point forwards. References into a copied template reach its copied children
@@ -51,7 +55,9 @@
 // scene's first load only (later loads skip the object).
 //
 // Errors name the file, the JSON path and what was expected, and loading goes on around
-// them (see load_context.h). They are kept in diagnostics() and logged (subsystem
+// them (see load_context.h). The loader refuses objects nested more than 64 deep in a file
+// and templates and assets that load each other more than 32 files deep, so no file can run
+// it out of stack. They are kept in diagnostics() and logged (subsystem
 // "content"); a failed Load returns the reason as its Result, for the caller to log.
 
 #include <memory>
@@ -88,7 +94,8 @@ public:
     /// Reads build.json and registers each listed scene with the world under its build index
     /// (World::RegisterScene); the scene is built from its file at every load, during the
     /// world's scene load. A listed file that is missing or not JSON is reported and its
-    /// index left unregistered. Fails when build.json itself cannot be read.
+    /// index left unregistered. Fails when build.json is missing (nothing reported: the
+    /// caller says so) or has no scene list (reported, with a summary as the error).
     Result<void> RegisterBuildScenes();
     /// The same, for the world this content belongs to (`world` must be it).
     Result<void> RegisterBuildScenes(World& world);

@@ -36,14 +36,14 @@ Result<void> CheckParts(std::string_view path, std::string_view shown) {
         return PathError(shown, "contains a backslash (use '/' between folders)");
     }
     // "/x" on every platform, and "C:..." as a Windows drive.
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       std::isalpha(static_cast<unsigned char>(path[0]));
+    const bool drive =
+        path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
     if (path.front() == '/' || drive) return PathError(shown, "is absolute");
     std::size_t begin = 0;
     while (true) {
         const std::size_t end = path.find('/', begin);
-        const std::string_view part =
-            path.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        const std::string_view part = path.substr(
+            begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
         if (part.empty()) return PathError(shown, "has an empty part");
         if (part == "..") return PathError(shown, "climbs out of the content folder");
         if (part == ".") return PathError(shown, "has a \".\" part");
@@ -55,7 +55,9 @@ Result<void> CheckParts(std::string_view path, std::string_view shown) {
 
 }  // namespace
 
-Result<void> CheckContentPath(std::string_view path) { return CheckParts(path, path); }
+Result<void> CheckContentPath(std::string_view path) {
+    return CheckParts(path, path);
+}
 
 Result<std::string> CheckContentFolder(std::string_view folder) {
     if (folder.empty()) return std::string();

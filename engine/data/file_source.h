@@ -33,12 +33,14 @@ public:
     virtual ~FileSource() = default;
 
     /// The whole file as bytes, or nothing when there is no such file or the path is refused.
-    [[nodiscard]] virtual std::optional<std::string> Read(const std::string& relativePath) const = 0;
+    [[nodiscard]] virtual std::optional<std::string> Read(
+        const std::string& relativePath) const = 0;
 
     /// The names of the entries directly in a folder ("" for the content folder), sorted by
     /// byte value; subfolders end with '/'. Empty when the folder does not exist or the path
     /// is refused.
-    [[nodiscard]] virtual std::vector<std::string> List(const std::string& relativeFolder) const = 0;
+    [[nodiscard]] virtual std::vector<std::string> List(
+        const std::string& relativeFolder) const = 0;
 };
 
 /// Files held in memory, for tests and tools. Folders exist implicitly: a folder is listed

@@ -30,9 +30,13 @@ LoadContext::Enter::Enter(LoadContext& context, std::size_t index)
     context_.pointer_ += std::to_string(index);
 }
 
-LoadContext::Enter::~Enter() { context_.pointer_.resize(length_); }
+LoadContext::Enter::~Enter() {
+    context_.pointer_.resize(length_);
+}
 
-std::string LoadContext::Pointer() const { return pointer_.empty() ? "/" : pointer_; }
+std::string LoadContext::Pointer() const {
+    return pointer_.empty() ? "/" : pointer_;
+}
 
 void LoadContext::Report(Diagnostic::Level level, std::string_view message) {
     if (level == Diagnostic::Level::Error) ++errors_;
@@ -43,7 +47,9 @@ void LoadContext::Report(Diagnostic::Level level, std::string_view message) {
     report_(d);
 }
 
-void LoadContext::Error(std::string_view message) { Report(Diagnostic::Level::Error, message); }
+void LoadContext::Error(std::string_view message) {
+    Report(Diagnostic::Level::Error, message);
+}
 
 void LoadContext::Warning(std::string_view message) {
     Report(Diagnostic::Level::Warning, message);

@@ -32,7 +32,9 @@ std::string ShortName(const std::string& name) {
 }  // namespace
 
 namespace detail {
-void ReportRegistrationError(const std::string& message) { Log::Error("content", message); }
+void ReportRegistrationError(const std::string& message) {
+    Log::Error("content", message);
+}
 }  // namespace detail
 
 const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {

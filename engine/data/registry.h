@@ -207,7 +207,8 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(&info) {}
 
-    /// Takes the registered base's fields, aliases and operations (register the base first).
+    /// Takes the base's fields, aliases and operations as registered so far (register the
+    /// base first); the base's fields come first.
     template <class Base>
     ClassBuilder& Inherits();
 
@@ -245,7 +246,8 @@ void ReportRegistrationError(const std::string& message);
 
 template <class T>
 ClassBuilder<T> TypeRegistry::Component(std::string name) {
-    static_assert(std::is_base_of_v<engine::Component, T>, "a component class derives from Component");
+    static_assert(std::is_base_of_v<engine::Component, T>,
+                  "a component class derives from Component");
     ClassInfo& info = Begin(std::move(name), ClassKind::Component, std::type_index(typeid(T)));
     info.cast = [](Handled* h) -> void* { return dynamic_cast<T*>(h); };
     // The engine's Component base is registered for its operations only, never created.
@@ -303,7 +305,8 @@ ClassBuilder<T>& ClassBuilder<T>::Inherits() {
                   "Inherits names a base class");
     const ClassInfo* base = TypeRegistry::Get().FindClass<Base>();
     if (!base) {
-        detail::ReportRegistrationError(info_->name + " inherits from an unregistered class; "
+        detail::ReportRegistrationError(info_->name +
+                                        " inherits from an unregistered class; "
                                         "register the base first");
         return *this;
     }
@@ -342,6 +345,16 @@ template <class T>
 template <class F, class C>
 ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the field is a member of the class or a base");
+    // "type" names the class in component entries and asset files, "enabled" sets a
+    // component's flag: a file cannot set a field of either name (the loader would read the
+    // class name into it). Said loudly, once, at registration; the field stays registered so
+    // code that reads it directly keeps working until it is renamed.
+    const bool component = info_->kind == ClassKind::Component;
+    if ((component || info_->kind == ClassKind::Asset) &&
+        (name == "type" || (component && name == "enabled"))) {
+        detail::ReportRegistrationError(info_->name + ": a field cannot be named \"" + name +
+                                        "\" (files use that member themselves); rename it");
+    }
     FieldInfo field;
     field.name = std::move(name);
     field.kind = KindOf<F>();
@@ -368,7 +381,8 @@ template <class T>
 template <class R, class C>
 ClassBuilder<T>& ClassBuilder<T>::Operation(std::string name, R (C::*op)()) {
     static_assert(std::is_base_of_v<C, T>, "the operation is a member of the class or a base");
-    static_assert(std::is_base_of_v<Handled, T>, "only objects, components and assets have operations");
+    static_assert(std::is_base_of_v<Handled, T>,
+                  "only objects, components and assets have operations");
     OperationInfo info;
     info.name = std::move(name);
     info.call = [op](Handled& target, const void*) {
@@ -383,10 +397,12 @@ template <class A, class R, class C>
 ClassBuilder<T>& ClassBuilder<T>::Operation(std::string name, R (C::*op)(A)) {
     using Arg = std::remove_cv_t<std::remove_reference_t<A>>;
     static_assert(std::is_base_of_v<C, T>, "the operation is a member of the class or a base");
-    static_assert(std::is_base_of_v<Handled, T>, "only objects, components and assets have operations");
+    static_assert(std::is_base_of_v<Handled, T>,
+                  "only objects, components and assets have operations");
     static_assert(!std::is_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
                   "an operation takes its argument by value or by const reference");
-    static_assert(std::is_default_constructible_v<Arg>, "a fixed argument is read into a new value");
+    static_assert(std::is_default_constructible_v<Arg>,
+                  "a fixed argument is read into a new value");
     OperationInfo info;
     info.name = std::move(name);
     info.parameter = std::type_index(typeid(Arg));

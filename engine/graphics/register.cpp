@@ -59,13 +59,15 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
 
     r.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
     r.Component<MeshRenderer>("MeshRenderer")
-        .Field("sharedMaterials", &Renderer::sharedMaterials);
+        .Field("sharedMaterials", &Renderer::sharedMaterials)
+        .Field("castBlobShadow", &Renderer::castBlobShadow);
     r.Enum<SkinBinding>("SkinBinding", {
         {"AlongZ", SkinBinding::AlongZ},
         {"Manual", SkinBinding::Manual},
     });
     r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .Field("sharedMaterials", &Renderer::sharedMaterials)
+        .Field("castBlobShadow", &Renderer::castBlobShadow)
         .Field("mesh", &SkinnedMeshRenderer::mesh)
         .Field("bones", &SkinnedMeshRenderer::bones)
         .Field("binding", &SkinnedMeshRenderer::binding)
@@ -76,7 +78,7 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         {"Ambient", LightType::Ambient},
     });
     r.Component<Light>("Light")
-        .Field("type", &Light::type)
+        .Field("lightType", &Light::type)  // "type" names the component class in scene files
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity);
 

@@ -10,7 +10,8 @@ namespace engine {
 Renderer::Renderer() { takesFrameSteps_ = false; }
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sharedMaterials(other.sharedMaterials) {
+    : Component(other), sharedMaterials(other.sharedMaterials),
+      castBlobShadow(other.castBlobShadow) {
     takesFrameSteps_ = false;
     for (const auto& mine : other.owned_) {
         const Ref<Material> from(mine.get());

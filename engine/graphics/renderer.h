@@ -47,6 +47,9 @@ public:
     /// The materials drawn, by slot: shared assets, or this renderer's private copies once
     /// materials() has been read.
     std::vector<Ref<Material>> sharedMaterials;
+    /// Draws a soft round shadow on the ground under the object (the game has no real-time
+    /// shadows: the dog and loose objects carry one of these).
+    bool castBlobShadow = false;
 
     // --- Materials -----------------------------------------------------------------------
 

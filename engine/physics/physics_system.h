@@ -113,7 +113,6 @@ private:
     void Leave(Collider& collider, bool remove);
     void Enter(Rigidbody& body);
     void Leave(Rigidbody& body);
-    void ShapeChanged(Collider& collider);
 
     // TransformListener.
     void OnTransformChanged(GameObject& object) override;

@@ -24,7 +24,6 @@ GLenum Target(BufferKind kind) {
 
 GLenum Format(TextureFormat f) { return f == TextureFormat::R8 ? GL_RED : GL_RGBA; }
 GLenum InternalFormat(TextureFormat f) { return f == TextureFormat::R8 ? GL_R8 : GL_RGBA8; }
-int BytesPerPixel(TextureFormat f) { return f == TextureFormat::R8 ? 1 : 4; }
 
 void SetFlag(GLenum flag, bool on) {
     if (on) {
@@ -166,7 +165,6 @@ void UpdateTexture(Id texture, TextureFormat format, int x, int y, int width, in
                    const void* pixels) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    (void)BytesPerPixel(format);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, Format(format), GL_UNSIGNED_BYTE,
                     pixels);
 }

@@ -106,7 +106,9 @@ out vec4 fragColor;
 
 // Three soft bands: the side turned away gets the ambient light only, a mid tone around the
 // terminator, full light beyond it. The edges are a tenth wide so they read as painted, not
-// aliased.
+// aliased. Light blends from the ambient colour to the sun's rather than adding to it, so a
+// face turned to a white sun of intensity 1 shows exactly its palette colour and nothing
+// washes out whatever the ambient light is.
 float ToonLight(float ndl) {
     return 0.45 * smoothstep(-0.2, -0.1, ndl) + 0.55 * smoothstep(0.3, 0.4, ndl);
 }
@@ -118,12 +120,12 @@ void main() {
         vec3 n = normalize(vNormal);
         float ndl = dot(n, uLightDirection);
         float light = uShading == 2 ? ToonLight(ndl) : max(ndl, 0.0);
-        color = albedo.rgb * (uAmbient + uLightColor * light);
+        color = albedo.rgb * mix(uAmbient, uLightColor, light);
         // A faint rim where the surface turns away from the eye, lifting silhouettes off the
         // background.
         vec3 toEye = normalize(uCameraPosition - vWorld);
         float rim = smoothstep(0.55, 0.85, 1.0 - max(dot(n, toEye), 0.0));
-        color += uRim * rim * (uAmbient + uLightColor) * 0.5;
+        color += uRim * rim * 0.5 * uLightColor;
     }
     color += uEmission;
     color = mix(color, uFogColor, FogAmount(vWorld));
@@ -200,7 +202,7 @@ uniform vec3 uShadowColor;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
-    float a = vStrength * (1.0 - smoothstep(0.25, 1.0, r)) * (1.0 - FogAmount(vWorld));
+    float a = vStrength * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - FogAmount(vWorld));
     if (a <= 0.002) discard;
     fragColor = vec4(uShadowColor, a);
 }
@@ -253,7 +255,7 @@ void main() {
 std::string UiVertex() {
     std::string s = kHeader;
     s += R"(
-layout(location = 0) in vec2 aCorner;   // 0..1
+layout(location = 0) in vec2 aCorner;   // -1..1
 layout(location = 1) in vec4 aRect;     // the quad: min xy, max xy, logical pixels
 layout(location = 2) in vec4 aShape;    // the shape's centre xy and half size zw
 layout(location = 3) in vec4 aColor;
@@ -268,9 +270,10 @@ flat out vec4 vColor;
 flat out vec4 vOutline;
 flat out vec4 vParams;
 void main() {
-    vec2 p = mix(aRect.xy, aRect.zw, aCorner);
+    vec2 c = aCorner * 0.5 + 0.5;
+    vec2 p = mix(aRect.xy, aRect.zw, c);
     vLocal = p - aShape.xy;
-    vUv = mix(aUv.xy, aUv.zw, aCorner);
+    vUv = mix(aUv.xy, aUv.zw, c);
     vShape = aShape;
     vColor = aColor;
     vOutline = aOutline;

@@ -105,11 +105,23 @@ with tempfile.TemporaryDirectory() as data:
     db.close()
     check(kept == ("{not json",), f"corrupt text kept: {kept}")
 
+# The content check names each problem with its file and JSON path and exits non-zero.
+broken = os.path.join(work, "broken")
+shutil.copytree(content, broken)
+with open(os.path.join(broken, "data", "GameData.json"), "w") as f:
+    f.write('{"type": "GameData", "fileName": "DogRunSave", "endDelay": "two"}')
+os.remove(os.path.join(broken, "Levels", "3.json"))
+out = subprocess.run([dogrun, "--check-content", "--content", broken], capture_output=True,
+                     text=True, timeout=60)
+check(out.returncode != 0, "a broken content folder fails the check")
+check('content/data/GameData.json: /endDelay: expected a number, got "two"' in out.stderr,
+      f"check names the bad field: {out.stderr}")
+check("Level 3" in out.stderr, f"check names the missing level: {out.stderr}")
+shutil.rmtree(work)
+
 # Bad arguments exit 2 with a usage message.
 bad = subprocess.run([dogrun, "--frames", "zero"], capture_output=True, text=True, timeout=30)
 check(bad.returncode == 2 and "usage:" in bad.stderr, "bad arguments exit 2 with usage")
-
-shutil.rmtree(work)
 
 if failures:
     print("\n".join("FAIL: " + f for f in failures))

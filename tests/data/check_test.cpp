@@ -1,8 +1,8 @@
 // The content check: every file of a folder loaded, every problem listed, the caller's own
 // checks run on the loaded content, and no game code run meanwhile.
 
-#include "data_fixture.h"
 #include "engine/data/check.h"
+#include "data_fixture.h"
 
 namespace data_test {
 namespace {
@@ -47,8 +47,9 @@ ContentChecks LevelChecks(int* seenCount) {
     checks.end = [seenCount](Content& content, std::vector<std::string>& errors) {
         for (int n = 1; n <= *seenCount; ++n) {
             if (!content.Find<Settings>("Levels/" + std::to_string(n))) {
-                errors.push_back("Level " + std::to_string(n) + " of " + std::to_string(*seenCount) +
-                                 " is missing (content/Levels/" + std::to_string(n) + ".json)");
+                errors.push_back("Level " + std::to_string(n) + " of " +
+                                 std::to_string(*seenCount) + " is missing (content/Levels/" +
+                                 std::to_string(n) + ".json)");
             }
         }
     };
@@ -78,10 +79,13 @@ TEST_F(Check, ListsTheProblemsOfEveryFileIncludingThoseNoSceneUses) {
     files.Add("scenes/game.json", R"({"objects": [
         {"name": "Levels", "components": [{"type": "Recorder", "value": 3, "settings": {"asset": "data/Gone"}}]},
         {"template": "templates/Dog", "name": "Dog"}]})");
-    files.Add("templates/Unused.json", R"({"name": "Unused", "components": [{"type": "Recorder", "vlaue": 1}]})");
+    files.Add("templates/Unused.json",
+              R"({"name": "Unused", "components": [{"type": "Recorder", "vlaue": 1}]})");
     files.Add("data/Broken.json", R"({"type": "Settings", "speed": "fast"})");
     files.Add("data/NotJson.json", "{");
-    files.Add("scenes/unlisted.json", R"({"objects": [{"name": "u", "components": [{"type": "Recorder", "target": "x"}]}]})");
+    files.Add(
+        "scenes/unlisted.json",
+        R"({"objects": [{"name": "u", "components": [{"type": "Recorder", "target": "x"}]}]})");
     int levelCount = 0;
     EXPECT_THAT(
         CheckContent(files, LevelChecks(&levelCount)),
@@ -89,11 +93,32 @@ TEST_F(Check, ListsTheProblemsOfEveryFileIncludingThoseNoSceneUses) {
             "content/scenes/game.json: /objects/0/components/0/settings: no asset \"data/Gone\" "
             "(content/data/Gone.json does not exist)",
             "content/data/Broken.json: /speed: expected a number, got \"fast\"",
-            "content/data/NotJson.json: parse error at line 1, column 2: syntax error while parsing object key - "
+            "content/data/NotJson.json: parse error at line 1, column 2: syntax error while "
+            "parsing object key - "
             "unexpected end of input; expected string literal",
-            "content/scenes/unlisted.json: /objects/0/components/0/target: no object \"x\" in this file",
-            "content/templates/Unused.json: /components/0/vlaue: unknown field \"vlaue\" of Recorder",
+            "content/scenes/unlisted.json: /objects/0/components/0/target: no object \"x\" in this "
+            "file",
+            "content/templates/Unused.json: /components/0/vlaue: unknown field \"vlaue\" of "
+            "Recorder",
             "Level 3 of 3 is missing (content/Levels/3.json)"));
+}
+
+TEST_F(Check, EachProblemIsListedOnceWhereverItIsMet) {
+    MemoryFileSource files = GoodContent();
+    files.Add("build.json", R"({"scenes": ["scenes/title", "scenes/game", "scenes/broken"]})");
+    files.Add("scenes/broken.json", "{\"objects\": [");
+    files.Add("templates/Bone.json",
+              R"({"components": [{"type": "Marker", "size": 2}]})");  // used twice
+    files.Add("data/S.json", R"({"type": "Setings"})");               // referenced by a scene
+    EXPECT_THAT(
+        CheckContent(files),
+        ElementsAre(
+            "content/scenes/broken.json: parse error at line 1, column 14: syntax error while "
+            "parsing value - unexpected end of input; expected '[', '{', or a literal",
+            "content/data/S.json: /type: unknown asset type \"Setings\"",
+            "content/scenes/game.json: /objects/0/components/0/settings: asset \"data/S\" could "
+            "not be loaded (see content/data/S.json)",
+            "content/templates/Bone.json: /components/0/size: unknown field \"size\" of Marker"));
 }
 
 TEST_F(Check, AFolderWithoutASceneListSaysSo) {

@@ -23,7 +23,8 @@ struct ReadResult {
 ReadResult ReadKinds(const std::string& text) {
     ReadResult r;
     LoadContext context("test.json", [&r](const Diagnostic& d) {
-        r.messages.push_back((d.level == Diagnostic::Level::Error ? "error: " : "warning: ") + d.text);
+        r.messages.push_back((d.level == Diagnostic::Level::Error ? "error: " : "warning: ") +
+                             d.text);
     });
     const nlohmann::json j = nlohmann::json::parse(text);
     engine::data::ReadFields(*TypeRegistry::Get().FindClass<AllKinds>(), j, &r.value, context);
@@ -50,9 +51,12 @@ TEST_F(CodecTest, ReadsEveryKindOfValue) {
     const Case cases[] = {
         {R"({"flag": true})", [](const AllKinds& k) { return k.flag; }, "bool"},
         {R"({"i32": -7})", [](const AllKinds& k) { return k.i32 == -7; }, "negative int"},
-        {R"({"i32": 2.0})", [](const AllKinds& k) { return k.i32 == 2; }, "an integral float is an int"},
-        {R"({"i32": -2147483648})", [](const AllKinds& k) { return k.i32 == INT32_MIN; }, "int32 low end"},
-        {R"({"i64": 9007199254740993})", [](const AllKinds& k) { return k.i64 == 9007199254740993LL; },
+        {R"({"i32": 2.0})", [](const AllKinds& k) { return k.i32 == 2; },
+         "an integral float is an int"},
+        {R"({"i32": -2147483648})", [](const AllKinds& k) { return k.i32 == INT32_MIN; },
+         "int32 low end"},
+        {R"({"i64": 9007199254740993})",
+         [](const AllKinds& k) { return k.i64 == 9007199254740993LL; },
          "int64 beyond a double's exact range"},
         {R"({"i64": -9223372036854775808})", [](const AllKinds& k) { return k.i64 == INT64_MIN; },
          "int64 low end"},
@@ -61,19 +65,29 @@ TEST_F(CodecTest, ReadsEveryKindOfValue) {
         {R"({"f": 3})", [](const AllKinds& k) { return k.f == 3.0f; }, "an integer is a number"},
         {R"({"f": 1.2})", [](const AllKinds& k) { return k.f == 1.2f; }, "rounded to the float"},
         {R"({"d": 1e300})", [](const AllKinds& k) { return k.d == 1e300; }, "double range"},
-        {R"({"text": "h\u00e9llo"})", [](const AllKinds& k) { return k.text == "h\xc3\xa9llo"; }, "UTF-8 text"},
-        {R"({"mood": "Happy"})", [](const AllKinds& k) { return k.mood == Mood::Happy; }, "enum by name"},
-        {R"({"mood": 5})", [](const AllKinds& k) { return k.mood == Mood::Angry; }, "enum by number"},
+        {R"({"text": "h\u00e9llo"})", [](const AllKinds& k) { return k.text == "h\xc3\xa9llo"; },
+         "UTF-8 text"},
+        {R"({"mood": "Happy"})", [](const AllKinds& k) { return k.mood == Mood::Happy; },
+         "enum by name"},
+        {R"({"mood": 5})", [](const AllKinds& k) { return k.mood == Mood::Angry; },
+         "enum by number"},
         {R"({"v2": [1, 2]})", [](const AllKinds& k) { return k.v2 == glm::vec2(1, 2); }, "vec2"},
-        {R"({"v3": [1, 2, 3]})", [](const AllKinds& k) { return k.v3 == glm::vec3(1, 2, 3); }, "vec3"},
-        {R"({"v4": [1, 2, 3, 4]})", [](const AllKinds& k) { return k.v4 == glm::vec4(1, 2, 3, 4); }, "vec4"},
-        {R"({"q": [0, 0, 0, 2]})", [](const AllKinds& k) { return Near(k.q, glm::quat(1, 0, 0, 0)); },
+        {R"({"v3": [1, 2, 3]})", [](const AllKinds& k) { return k.v3 == glm::vec3(1, 2, 3); },
+         "vec3"},
+        {R"({"v4": [1, 2, 3, 4]})", [](const AllKinds& k) { return k.v4 == glm::vec4(1, 2, 3, 4); },
+         "vec4"},
+        {R"({"q": [0, 0, 0, 2]})",
+         [](const AllKinds& k) { return Near(k.q, glm::quat(1, 0, 0, 0)); },
          "[x, y, z, w], normalised"},
         {R"({"q": [0, 1, 0, 1]})",
-         [](const AllKinds& k) { return Near(k.q, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); },
+         [](const AllKinds& k) {
+             return Near(k.q, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+         },
          "x, y, z come before w"},
         {R"({"q": {"euler": [0, 90, 0]}})",
-         [](const AllKinds& k) { return Near(k.q, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); },
+         [](const AllKinds& k) {
+             return Near(k.q, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+         },
          "Euler degrees"},
         {R"({"q": {"euler": [10, 20, 30]}})",
          [](const AllKinds& k) {
@@ -84,14 +98,17 @@ TEST_F(CodecTest, ReadsEveryKindOfValue) {
          },
          "the same Euler order as the transform"},
         {R"({"color": "#FF8000"})",
-         [=](const AllKinds& k) { return k.color == engine::Color(1.0f, third, 0.0f, 1.0f); }, "#RRGGBB"},
+         [=](const AllKinds& k) { return k.color == engine::Color(1.0f, third, 0.0f, 1.0f); },
+         "#RRGGBB"},
         {R"({"color": "#ff800080"})",
          [=](const AllKinds& k) { return k.color == engine::Color(1.0f, third, 0.0f, third); },
          "#RRGGBBAA, either case"},
         {R"({"color": [0.25, 0.5, 0.75]})",
-         [](const AllKinds& k) { return k.color == engine::Color(0.25f, 0.5f, 0.75f, 1.0f); }, "[r, g, b]"},
+         [](const AllKinds& k) { return k.color == engine::Color(0.25f, 0.5f, 0.75f, 1.0f); },
+         "[r, g, b]"},
         {R"({"color": [0.25, 0.5, 0.75, 0.5]})",
-         [](const AllKinds& k) { return k.color == engine::Color(0.25f, 0.5f, 0.75f, 0.5f); }, "[r, g, b, a]"},
+         [](const AllKinds& k) { return k.color == engine::Color(0.25f, 0.5f, 0.75f, 0.5f); },
+         "[r, g, b, a]"},
         {R"({"gradient": {"colorKeys": [{"time": 0, "color": "#000000"}, {"time": 1, "color": "#FFFFFF"}],
                           "alphaKeys": [{"time": 0, "alpha": 0}, {"time": 1, "alpha": 1}]}})",
          [](const AllKinds& k) {
@@ -99,18 +116,36 @@ TEST_F(CodecTest, ReadsEveryKindOfValue) {
                     k.gradient.colorKeys.size() == 2 && k.gradient.alphaKeys.size() == 2;
          },
          "gradient"},
-        {R"({"ints": [1, 2, 3]})", [](const AllKinds& k) { return k.ints == std::vector<int>{1, 2, 3}; }, "list"},
+        {R"({"ints": [1, 2, 3]})",
+         [](const AllKinds& k) {
+             return k.ints == std::vector<int>{1, 2, 3};
+         },
+         "list"},
         {R"({"ints": []})", [](const AllKinds& k) { return k.ints.empty(); }, "empty list"},
         {R"({"flags": [true, false, true]})",
-         [](const AllKinds& k) { return k.flags == std::vector<bool>{true, false, true}; }, "list of bools"},
+         [](const AllKinds& k) {
+             return k.flags == std::vector<bool>{true, false, true};
+         },
+         "list of bools"},
         {R"({"names": ["a", "b"]})",
-         [](const AllKinds& k) { return k.names == std::vector<std::string>{"a", "b"}; }, "list of strings"},
+         [](const AllKinds& k) {
+             return k.names == std::vector<std::string>{"a", "b"};
+         },
+         "list of strings"},
         {R"({"grid": [[1], [2, 3]]})",
-         [](const AllKinds& k) { return k.grid == std::vector<std::vector<int>>{{1}, {2, 3}}; }, "list of lists"},
-        {R"({"arr": [1, 2, 3]})", [](const AllKinds& k) { return k.arr == std::array<float, 3>{1, 2, 3}; }, "array"},
+         [](const AllKinds& k) {
+             return k.grid == std::vector<std::vector<int>>{{1}, {2, 3}};
+         },
+         "list of lists"},
+        {R"({"arr": [1, 2, 3]})",
+         [](const AllKinds& k) {
+             return k.arr == std::array<float, 3>{1, 2, 3};
+         },
+         "array"},
         {R"({"tags": [{"label": "x", "count": 2}, {}]})",
          [](const AllKinds& k) {
-             return k.tags.size() == 2 && k.tags[0].label == "x" && k.tags[0].count == 2 && k.tags[1].count == 0;
+             return k.tags.size() == 2 && k.tags[0].label == "x" && k.tags[0].count == 2 &&
+                    k.tags[1].count == 0;
          },
          "list of structs, members optional"},
         {R"({"oldText": "renamed"})", [](const AllKinds& k) { return k.text == "renamed"; },
@@ -140,14 +175,16 @@ TEST_F(CodecTest, WrongValuesGiveTheirMessage) {
          {at + "/i32: expected an integer from -2147483648 to 2147483647, got 3000000000"}},
         {R"({"i32": -3000000000})",
          {at + "/i32: expected an integer from -2147483648 to 2147483647, got -3000000000"}},
-        {R"({"i32": 1e30})", {at + "/i32: expected an integer from -2147483648 to 2147483647, got 1e+30"}},
+        {R"({"i32": 1e30})",
+         {at + "/i32: expected an integer from -2147483648 to 2147483647, got 1e+30"}},
         {R"({"i32": 2147483648.0})",
          {at + "/i32: expected an integer from -2147483648 to 2147483647, got 2147483648.0"}},
         {R"({"i64": 9223372036854775808})",
          {at + "/i64: expected an integer from -9223372036854775808 to 9223372036854775807, got "
                "9223372036854775808"}},
         {R"({"i64": 9.3e18})",
-         {at + "/i64: expected an integer from -9223372036854775808 to 9223372036854775807, got 9.3e+18"}},
+         {at + "/i64: expected an integer from -9223372036854775808 to 9223372036854775807, got "
+               "9.3e+18"}},
         {R"({"i64": 99999999999999999999999})",
          {at + "/i64: expected an integer from -9223372036854775808 to 9223372036854775807, got "
                "9.999999999999999e+22"}},
@@ -155,28 +192,36 @@ TEST_F(CodecTest, WrongValuesGiveTheirMessage) {
         {R"({"u8": 256})", {at + "/u8: expected an integer from 0 to 255, got 256"}},
         {R"({"f": "two"})", {at + "/f: expected a number, got \"two\""}},
         {R"({"f": null})", {at + "/f: expected a number, got null"}},
-        {R"({"f": 1e39})", {at + "/f: expected a number within the range of a 32-bit float, got 1e+39"}},
+        {R"({"f": 1e39})",
+         {at + "/f: expected a number within the range of a 32-bit float, got 1e+39"}},
         {R"({"text": 5})", {at + "/text: expected a string, got 5"}},
         {R"({"mood": "Sad"})",
          {at + "/mood: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, \"Angry\" = 5), got \"Sad\""}},
-        {R"({"mood": 2})", {at + "/mood: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, \"Angry\" = 5), got 2"}},
-        {R"({"mood": -1})", {at + "/mood: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, \"Angry\" = 5), got -1"}},
+        {R"({"mood": 2})",
+         {at + "/mood: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, \"Angry\" = 5), got 2"}},
+        {R"({"mood": -1})",
+         {at + "/mood: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, \"Angry\" = 5), got -1"}},
         {R"({"v3": [1, 2]})", {at + "/v3: expected an array of 3 numbers, got [1,2]"}},
         {R"({"v3": [1, "x", 3]})", {at + "/v3/1: expected a number, got \"x\""}},
-        {R"({"v2": {"x": 1, "y": 2}})", {at + "/v2: expected an array of 2 numbers, got {\"x\":1,\"y\":2}"}},
+        {R"({"v2": {"x": 1, "y": 2}})",
+         {at + "/v2: expected an array of 2 numbers, got {\"x\":1,\"y\":2}"}},
         {R"({"q": [0, 0, 0, 0]})", {at + "/q: expected a non-zero quaternion, got [0,0,0,0]"}},
-        {R"({"q": "up"})", {at + "/q: expected [x, y, z, w] or {\"euler\": [x, y, z]}, got \"up\""}},
-        {R"({"q": {"euler": [1, 2]}})", {at + "/q/euler: expected an array of 3 numbers, got [1,2]"}},
+        {R"({"q": "up"})",
+         {at + "/q: expected [x, y, z, w] or {\"euler\": [x, y, z]}, got \"up\""}},
+        {R"({"q": {"euler": [1, 2]}})",
+         {at + "/q/euler: expected an array of 3 numbers, got [1,2]"}},
         {R"({"color": "#12345"})",
          {at + "/color: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got \"#12345\""}},
         {R"({"color": "#GG0000"})",
          {at + "/color: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got \"#GG0000\""}},
-        {R"({"color": [1, 2]})", {at + "/color: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got [1,2]"}},
+        {R"({"color": [1, 2]})",
+         {at + "/color: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a], got [1,2]"}},
         {R"({"gradient": {"colorKeys": [{"time": 1.5, "color": "#000000"}]}})",
          {at + "/gradient/colorKeys/0/time: expected a time from 0 to 1, got 1.5"}},
         {R"({"gradient": {"alphaKeys": [{"time": 0}]}})",
          {at + "/gradient/alphaKeys/0/alpha: expected a number, got nothing"}},
-        {R"({"gradient": [1]})", {at + "/gradient: expected {\"colorKeys\": [...], \"alphaKeys\": [...]}, got [1]"}},
+        {R"({"gradient": [1]})",
+         {at + "/gradient: expected {\"colorKeys\": [...], \"alphaKeys\": [...]}, got [1]"}},
         {R"({"ints": 3})", {at + "/ints: expected an array, got 3"}},
         {R"({"arr": [1, 2]})", {at + "/arr: expected an array of 3 elements, got [1,2]"}},
         {R"({"grid": [[1], ["x"]]})", {at + "/grid/1/0: expected an integer, got \"x\""}},
@@ -187,14 +232,17 @@ TEST_F(CodecTest, WrongValuesGiveTheirMessage) {
         {R"({"i32": {"a": {"b": 1}}})", {at + "/i32: expected an integer, got an object"}},
         {R"({"i32": ")" + longText + R"("})",
          {at + "/i32: expected an integer, got \"" + std::string(59, 'a') + "...\""}},
-        {R"({"speed": 3})", {"warning: content/test.json: /speed: unknown field \"speed\" of AllKinds"}},
-        {R"({"a/b~c": 1})", {"warning: content/test.json: /a~1b~0c: unknown field \"a/b~c\" of AllKinds"}},
+        {R"({"speed": 3})",
+         {"warning: content/test.json: /speed: unknown field \"speed\" of AllKinds"}},
+        {R"({"a/b~c": 1})",
+         {"warning: content/test.json: /a~1b~0c: unknown field \"a/b~c\" of AllKinds"}},
         {R"({"text": "new", "oldText": "old"})",
-         {"warning: content/test.json: /oldText: \"oldText\" is an old name of \"text\", which is also "
+         {"warning: content/test.json: /oldText: \"oldText\" is an old name of \"text\", which is "
+          "also "
           "given; \"oldText\" is ignored"}},
         {R"({"f": "two", "i32": "three", "text": 4})",
-         {at + "/i32: expected an integer, got \"three\"", at + "/f: expected a number, got \"two\"",
-          at + "/text: expected a string, got 4"}},
+         {at + "/i32: expected an integer, got \"three\"",
+          at + "/f: expected a number, got \"two\"", at + "/text: expected a string, got 4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -230,9 +278,10 @@ TEST_F(CodecTest, ReferencesNeedAContentToFollow) {
         EXPECT_FALSE(engine::data::FieldCodec<Ref<GameObject>>::Read(
             nlohmann::json::parse(R"({"template": "templates/T"})"), h.prefab, context));
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "content/test.json: /settings: asset \"data/S\" cannot be loaded here",
-                            "content/test.json: /prefab: template \"templates/T\" cannot be loaded here"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "content/test.json: /settings: asset \"data/S\" cannot be loaded here",
+                  "content/test.json: /prefab: template \"templates/T\" cannot be loaded here"}));
 }
 
 TEST(DescribeJson, ShortValuesAsWrittenLongOnesSummarised) {
@@ -257,7 +306,9 @@ TEST(ValidUtf8, ReplacesEveryByteOutsideValidSequences) {
         {"plain", "plain", "ASCII"},
         {"h\xc3\xa9", "h\xc3\xa9", "two-byte character"},
         {"\xf0\x9f\x90\xb6", "\xf0\x9f\x90\xb6", "four-byte character"},
-        {"a\xff" "b", "a?b", "a byte that never starts a character"},
+        {"a\xff"
+         "b",
+         "a?b", "a byte that never starts a character"},
         {"\xc3", "?", "cut short"},
         {"\xc0\xaf", "??", "overlong form of '/'"},
         {"\xed\xa0\x80", "???", "a surrogate"},

@@ -49,6 +49,20 @@ TEST_F(SceneLoad, CreatesObjectsInFileOrderThenAwakesAndEnablesThemObjectByObjec
     EXPECT_EQ(world->FindWithTag("Player"), a);
 }
 
+TEST_F(SceneLoad, RegisteringTheSceneListFailsWithoutOne) {
+    engine::Result<void> missing = content->RegisterBuildScenes();
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "content/build.json: no such file");
+    File("build.json", R"({"scenes": "scenes/game"})");
+    engine::Result<void> broken = content->RegisterBuildScenes();
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error(), "content/build.json has no usable scene list");
+    EXPECT_THAT(Messages(),
+                ElementsAre("error: content/build.json: /scenes: expected an array of scene paths, "
+                            "got \"scenes/game\""));
+    EXPECT_FALSE(world->HasScene(0));
+}
+
 TEST_F(SceneLoad, FilesMayHoldComments) {
     LoadScene(R"(// the game scene
         {"objects": [ /* one object */ {"name": "A"}]})");
@@ -70,9 +84,9 @@ TEST_F(SceneLoad, InactiveObjectsAndDisabledComponentsWaitUntilSwitchedOn) {
     journal.clear();
     Obj("Hidden").SetActive(true);
     Comp<Recorder>("Off").SetEnabled(true);
-    EXPECT_THAT(journal, ElementsAre("Awake Hidden value=0 target=none", "OnEnable Hidden",
-                                     "Awake Inner value=0 target=none", "OnEnable Inner",
-                                     "OnEnable Off"));
+    EXPECT_THAT(journal,
+                ElementsAre("Awake Hidden value=0 target=none", "OnEnable Hidden",
+                            "Awake Inner value=0 target=none", "OnEnable Inner", "OnEnable Off"));
 }
 
 TEST_F(SceneLoad, PersistentObjectsAreCreatedOnceAndSurviveLaterLoads) {
@@ -115,7 +129,8 @@ TEST_F(SceneLoad, TemplateCopiesTakeTheFilesOverrides) {
     EXPECT_EQ(plain->GetComponent<Recorder>()->value, 1) << "a copy without overrides";
     ASSERT_EQ(big->components().size(), 2u) << "the first entry overrode, the second added";
     EXPECT_EQ(static_cast<Recorder*>(big->components()[0].get())->value, 9);
-    EXPECT_EQ(static_cast<Recorder*>(big->components()[0].get())->target.Get(), big->FindChild("Tip"));
+    EXPECT_EQ(static_cast<Recorder*>(big->components()[0].get())->target.Get(),
+              big->FindChild("Tip"));
     EXPECT_EQ(static_cast<Recorder*>(big->components()[1].get())->value, 10);
     EXPECT_EQ(big->transform().localPosition(), glm::vec3(0, 1, 0));
     EXPECT_EQ(big->tag(), "Big");
@@ -158,7 +173,8 @@ TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
 TEST_F(SceneLoad, ATemplateMayBeReferencedFromItsOwnParts) {
     // The level names its template; the template's component names the level.
     File("data/Level.json", R"({"type": "Settings", "prefab": {"template": "templates/Level"}})");
-    File("templates/Level.json", R"({"components": [{"type": "Recorder", "settings": {"asset": "data/Level"},
+    File("templates/Level.json",
+         R"({"components": [{"type": "Recorder", "settings": {"asset": "data/Level"},
                                                       "target": {"template": "templates/Level"}}]})");
     engine::Result<GameObject*> level = content->LoadTemplate("templates/Level");
     ASSERT_TRUE(level.ok());
@@ -217,7 +233,8 @@ TEST_F(References, ReachObjectsComponentsAssetsAndTemplates) {
     GameObject* bone = content->LoadTemplate("templates/Bone").value();
     EXPECT_EQ(first->target.Get(), Find("Player/BackRig"));
     EXPECT_EQ(first->peer.Get(), collider->GetComponent<LoudRecorder>()) << "the named type";
-    EXPECT_EQ(second->peer.Get(), collider->components()[0].get()) << "the first of the field's type";
+    EXPECT_EQ(second->peer.Get(), collider->components()[0].get())
+        << "the first of the field's type";
     EXPECT_EQ(second->target.Get(), bone);
     EXPECT_EQ(third->peer.Get(), bone->GetComponent<Recorder>());
     EXPECT_FALSE(third->target);
@@ -261,11 +278,11 @@ TEST_F(References, ResponseListsBindTheirEntriesAtLoad) {
     caller->onPing.Invoke();
     caller->onSay.Invoke("payload");
     caller->onCount.Invoke(42);
-    EXPECT_THAT(journal, ElementsAre("Ping Callee", "Say Callee fixed", "Count Callee 3", "Mood Callee 5",
-                                     "Mood Callee 1", "Follow Callee Caller", "Ping Callee",
-                                     "OnDisable Callee", "OnEnable Sleeper", "Say Callee payload",
-                                     "Say Callee instead",
-                                     "Count Callee 42"));
+    EXPECT_THAT(journal,
+                ElementsAre("Ping Callee", "Say Callee fixed", "Count Callee 3", "Mood Callee 5",
+                            "Mood Callee 1", "Follow Callee Caller", "Ping Callee",
+                            "OnDisable Callee", "OnEnable Sleeper", "Say Callee payload",
+                            "Say Callee instead", "Count Callee 42"));
     EXPECT_EQ(content->Load<Settings>("data/S").value()->bumps, 1);
     EXPECT_FALSE(Comp<LoudRecorder>("Callee").enabled());
     EXPECT_TRUE(Obj("Hidden").activeInHierarchy());
@@ -306,7 +323,8 @@ TEST_F(Resources, LoadAllTakesTheFoldersAssetsOfTheTypeInNumberOrder) {
     EXPECT_THAT(content->LoadAll<Settings>("Missing"), IsEmpty());
     EXPECT_THAT(Messages(), IsEmpty());
     EXPECT_THAT(content->LoadAll<Settings>("../Levels"), IsEmpty());
-    EXPECT_THAT(Messages(), ElementsAre("error: content path \"../Levels\" climbs out of the content folder"));
+    EXPECT_THAT(Messages(),
+                ElementsAre("error: content path \"../Levels\" climbs out of the content folder"));
 }
 
 TEST_F(Resources, LoadReturnsTheReasonAndFindStaysQuietAboutMissingFiles) {
@@ -322,7 +340,8 @@ TEST_F(Resources, LoadReturnsTheReasonAndFindStaysQuietAboutMissingFiles) {
     EXPECT_EQ(outside.error(), "content path \"/etc/passwd\" is absolute");
     engine::Result<GameObject*> noTemplate = content->LoadTemplate("templates/Nope");
     ASSERT_FALSE(noTemplate.ok());
-    EXPECT_EQ(noTemplate.error(), "no template \"templates/Nope\" (content/templates/Nope.json does not exist)");
+    EXPECT_EQ(noTemplate.error(),
+              "no template \"templates/Nope\" (content/templates/Nope.json does not exist)");
     EXPECT_THAT(Messages(), IsEmpty()) << "the caller logs a failed load";
 }
 
@@ -335,33 +354,40 @@ TEST_F(Resources, TheFacadeUsesTheCurrentWorldAndLogs) {
     });
     content->SetLogging(true);
     ASSERT_EQ(engine::World::Current(), world.get());
-    EXPECT_EQ(engine::Resources::Load<Settings>("data/S"), content->Load<Settings>("data/S").value());
-    EXPECT_EQ(engine::Resources::LoadTemplate("templates/T"), content->LoadTemplate("templates/T").value());
+    EXPECT_EQ(engine::Resources::Load<Settings>("data/S"),
+              content->Load<Settings>("data/S").value());
+    EXPECT_EQ(engine::Resources::LoadTemplate("templates/T"),
+              content->LoadTemplate("templates/T").value());
     EXPECT_EQ(engine::Resources::LoadAll<Settings>("data").size(), 1u);
     EXPECT_EQ(engine::Resources::Find<Settings>("data/Nope"), nullptr);
     EXPECT_THAT(logged, IsEmpty()) << "Find is quiet about a missing file";
     EXPECT_EQ(engine::Resources::Load<Settings>("data/Nope"), nullptr);
     EXPECT_EQ(engine::Resources::Find<Other>("data/S"), nullptr);
-    EXPECT_THAT(logged, ElementsAre(std::make_pair(std::string("content"),
-                                                   std::string("no asset \"data/Nope\" (content/data/Nope.json "
-                                                               "does not exist)")),
-                                    std::make_pair(std::string("content"),
-                                                   std::string("asset \"data/S\" is a Settings, not a Other"))));
+    EXPECT_THAT(
+        logged,
+        ElementsAre(std::make_pair(std::string("content"),
+                                   std::string("no asset \"data/Nope\" (content/data/Nope.json "
+                                               "does not exist)")),
+                    std::make_pair(std::string("content"),
+                                   std::string("asset \"data/S\" is a Settings, not a Other"))));
     engine::Log::RemoveSink(sink);
 }
 
 TEST_F(Resources, ProblemsFoundWhileLoadingAreLoggedAsTheyAreFound) {
     std::vector<std::string> logged;
     const int sink = engine::Log::AddSink([&](const engine::LogRecord& r) {
-        logged.push_back(std::string(engine::LogLevelName(r.level)) + " " + std::string(r.subsystem) + ": " +
-                         std::string(r.text));
+        logged.push_back(std::string(engine::LogLevelName(r.level)) + " " +
+                         std::string(r.subsystem) + ": " + std::string(r.text));
     });
     content->SetLogging(true);
     File("data/S.json", R"({"type": "Settings", "speed": "fast", "sped": 1})");
     (void)content->Load<Settings>("data/S");
     engine::Log::RemoveSink(sink);
-    EXPECT_THAT(logged, ElementsAre("error content: content/data/S.json: /speed: expected a number, got \"fast\"",
-                                    "warning content: content/data/S.json: /sped: unknown field \"sped\" of Settings"));
+    EXPECT_THAT(
+        logged,
+        ElementsAre(
+            "error content: content/data/S.json: /speed: expected a number, got \"fast\"",
+            "warning content: content/data/S.json: /sped: unknown field \"sped\" of Settings"));
     EXPECT_EQ(content->errors().size(), 1u);
     EXPECT_EQ(content->warnings().size(), 1u);
 }
@@ -401,10 +427,11 @@ const std::string kGameWarning = "warning: content/scenes/game.json: ";
 std::vector<Broken> BrokenCases() {
     const std::string build = R"({"scenes": ["scenes/game"]})";
     const auto scene = [&](std::string objects) {
-        return std::map<std::string, std::string>{{"build.json", build},
-                                                  {"scenes/game.json", R"({"objects": )" + objects + "}"}};
+        return std::map<std::string, std::string>{
+            {"build.json", build}, {"scenes/game.json", R"({"objects": )" + objects + "}"}};
     };
-    const auto with = [](std::map<std::string, std::string> files, std::string path, std::string text) {
+    const auto with = [](std::map<std::string, std::string> files, std::string path,
+                         std::string text) {
         files[path] = text;
         return files;
     };
@@ -418,7 +445,8 @@ std::vector<Broken> BrokenCases() {
          LoadGame,
          {kGame + "/objects/3/components/1/endDelay: expected a number, got \"two\""}},
         {"unknown field, and an alias that loads silently",
-         scene(R"([{"name": "a", "components": [{"type": "LoudRecorder", "valeu": 1, "loudness": 2}]}])"),
+         scene(
+             R"([{"name": "a", "components": [{"type": "LoudRecorder", "valeu": 1, "loudness": 2}]}])"),
          LoadGame,
          {kGameWarning + "/objects/0/components/0/valeu: unknown field \"valeu\" of LoudRecorder"}},
         {"unknown member of an object and of a scene",
@@ -428,20 +456,25 @@ std::vector<Broken> BrokenCases() {
          {kGameWarning + "/sky: unknown field \"sky\" of a scene",
           kGameWarning + "/objects/0/positon: unknown field \"positon\" of an object"}},
         {"a component without a type",
-         scene(R"([{"name": "a", "components": [{"value": 1}]}])"), LoadGame,
+         scene(R"([{"name": "a", "components": [{"value": 1}]}])"),
+         LoadGame,
          {kGame + "/objects/0/components/0/type: expected a component type name, got nothing"}},
         {"an unknown component type skips that component only",
-         scene(R"([{"name": "a", "components": [{"type": "Recordr"}, {"type": "Recorder", "value": "x"}]}])"),
+         scene(
+             R"([{"name": "a", "components": [{"type": "Recordr"}, {"type": "Recorder", "value": "x"}]}])"),
          LoadGame,
          {kGame + "/objects/0/components/0/type: unknown component type \"Recordr\"",
           kGame + "/objects/0/components/1/value: expected an integer, got \"x\""}},
         {"an asset type as a component, an abstract component",
-         scene(R"([{"name": "a", "components": [{"type": "Settings"}, {"type": "Abstract"}, 7]}])"), LoadGame,
-         {kGame + "/objects/0/components/0/type: \"Settings\" is an asset type, not a component type",
+         scene(R"([{"name": "a", "components": [{"type": "Settings"}, {"type": "Abstract"}, 7]}])"),
+         LoadGame,
+         {kGame +
+              "/objects/0/components/0/type: \"Settings\" is an asset type, not a component type",
           kGame + "/objects/0/components/1/type: \"Abstract\" cannot be added: it is abstract",
           kGame + "/objects/0/components/2: expected a component {\"type\": ...}, got 7"}},
         {"wrong kinds for an object's own members",
-         scene(R"([{"name": 5, "tag": [], "active": "no", "position": [1, 2], "components": {}, "children": 3}, 4])"),
+         scene(
+             R"([{"name": 5, "tag": [], "active": "no", "position": [1, 2], "components": {}, "children": 3}, 4])"),
          LoadGame,
          {kGame + "/objects/0/name: expected a string, got 5",
           kGame + "/objects/0/active: expected true or false, got \"no\"",
@@ -451,39 +484,54 @@ std::vector<Broken> BrokenCases() {
           kGame + "/objects/0/children: expected an array of objects, got 3",
           kGame + "/objects/1: expected an object, got 4"}},
         {"a scene without objects",
-         with(scene("[]"), "scenes/game.json", R"({"object": []})"), LoadGame,
+         with(scene("[]"), "scenes/game.json", R"({"object": []})"),
+         LoadGame,
          {kGameWarning + "/object: unknown field \"object\" of a scene",
           kGame + "/objects: expected an array of objects, got nothing"}},
         {"a scene that is not an object",
-         with(scene("[]"), "scenes/game.json", "[1, 2]"), LoadGame,
+         with(scene("[]"), "scenes/game.json", "[1, 2]"),
+         LoadGame,
          {kGame + "/: expected an object {\"objects\": [...]}, got [1,2]"}},
         {"a scene that is not JSON: its index stays unregistered",
-         with(scene("[]"), "scenes/game.json", R"({"objects": [tw]})"), LoadGame,
-         {"error: content/scenes/game.json: parse error at line 1, column 15: syntax error while parsing "
+         with(scene("[]"), "scenes/game.json", R"({"objects": [tw]})"),
+         LoadGame,
+         {"error: content/scenes/game.json: parse error at line 1, column 15: syntax error while "
+          "parsing "
           "value - invalid literal; last read: '\"objects\": [tw'"}},
         {"bytes that are not UTF-8",
-         with(scene("[]"), "scenes/game.json", "{\"objects\": [{\"name\": \"\xff\"}]}"), LoadGame,
-         {"error: content/scenes/game.json: parse error at line 1, column 24: syntax error while parsing "
+         with(scene("[]"), "scenes/game.json", "{\"objects\": [{\"name\": \"\xff\"}]}"),
+         LoadGame,
+         {"error: content/scenes/game.json: parse error at line 1, column 24: syntax error while "
+          "parsing "
           "value - invalid string: ill-formed UTF-8 byte; last read: '\"?'"}},
         {"a number too large for JSON",
-         with(scene("[]"), "scenes/game.json", R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})"),
-         LoadGame, {"error: content/scenes/game.json: number overflow parsing '1e400'"}},
-        {"huge numbers in fields",
-         scene(R"([{"name": "a", "position": [1e39, 0, 0], "components": [{"type": "Recorder", "value": 1e20}]}])"),
+         with(scene("[]"), "scenes/game.json",
+              R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})"),
          LoadGame,
-         {kGame + "/objects/0/position/0: expected a number within the range of a 32-bit float, got 1e+39",
-          kGame + "/objects/0/components/0/value: expected an integer from -2147483648 to 2147483647, got 1e+20"}},
+         {"error: content/scenes/game.json: number overflow parsing '1e400'"}},
+        {"huge numbers in fields",
+         scene(
+             R"([{"name": "a", "position": [1e39, 0, 0], "components": [{"type": "Recorder", "value": 1e20}]}])"),
+         LoadGame,
+         {kGame + "/objects/0/position/0: expected a number within the range of a 32-bit float, "
+                  "got 1e+39",
+          kGame + "/objects/0/components/0/value: expected an integer from -2147483648 to "
+                  "2147483647, got 1e+20"}},
         {"dangling references to objects and components",
-         scene(R"([{"name": "a", "components": [{"type": "Recorder", "target": "Nobody", "peer": "a/b"}, {"type": "Marker"}]},
+         scene(
+             R"([{"name": "a", "components": [{"type": "Recorder", "target": "Nobody", "peer": "a/b"}, {"type": "Marker"}]},
                    {"name": "b", "components": [{"type": "Recorder", "peer": "b:LoudRecorder", "target": "b:Recorder"}]},
                    {"name": "c", "components": [{"type": "Recorder", "peer": "a:Nope"}]},
                    {"name": "d", "components": [{"type": "Recorder", "peer": "a:Marker"}]},
                    {"name": "e", "components": [{"type": "Recorder", "target": 5, "peer": ["a"]}]}])"),
          LoadGame,
-         {kGame + "/objects/1/components/0/target: \"b:Recorder\" names a component; this field holds an object",
+         {kGame + "/objects/1/components/0/target: \"b:Recorder\" names a component; this field "
+                  "holds an object",
           kGame + "/objects/2/components/0/peer: unknown component type \"Nope\"",
-          kGame + "/objects/4/components/0/target: expected an object path or {\"template\": path}, got 5",
-          kGame + "/objects/4/components/0/peer: expected an object path, \"path:Type\" or {\"template\": path}, "
+          kGame + "/objects/4/components/0/target: expected an object path or {\"template\": "
+                  "path}, got 5",
+          kGame + "/objects/4/components/0/peer: expected an object path, \"path:Type\" or "
+                  "{\"template\": path}, "
                   "got [\"a\"]",
           kGame + "/objects/0/components/0/target: no object \"Nobody\" in this file",
           kGame + "/objects/0/components/0/peer: no object \"a/b\" in this file",
@@ -498,35 +546,60 @@ std::vector<Broken> BrokenCases() {
                    "data/O.json", R"({"type": "Other"})"),
               "data/S.json", R"({"type": "Settings"})"),
          LoadGame,
-         {kGame + "/objects/0/components/0/settings: no asset \"data/Nope\" (content/data/Nope.json does not exist)",
-          kGame + "/objects/0/components/1/settings: asset \"data/O\" is an Other, expected a Settings",
+         {kGame + "/objects/0/components/0/settings: no asset \"data/Nope\" "
+                  "(content/data/Nope.json does not exist)",
+          kGame +
+              "/objects/0/components/1/settings: asset \"data/O\" is an Other, expected a Settings",
           kGame + "/objects/0/components/2/settings: expected {\"asset\": path}, got \"data/S\"",
-          kGame + "/objects/0/components/3/settings: content path \"../secret\" climbs out of the content folder"}},
+          kGame + "/objects/0/components/3/settings: content path \"../secret\" climbs out of the "
+                  "content folder"}},
         {"templates that are missing or outside: a stand-in keeps the file's paths working",
-         scene(R"([{"template": "templates/Nope", "name": "stand-in", "children": [{"name": "kid"}]},
+         scene(
+             R"([{"template": "templates/Nope", "name": "stand-in", "children": [{"name": "kid"}]},
                    {"template": "/abs"}, {"template": 3},
                    {"name": "r", "components": [{"type": "Recorder", "target": "stand-in/kid"}]}])"),
          LoadGame,
-         {kGame + "/objects/0/template: no template \"templates/Nope\" (content/templates/Nope.json does not exist)",
+         {kGame + "/objects/0/template: no template \"templates/Nope\" "
+                  "(content/templates/Nope.json does not exist)",
           kGame + "/objects/1/template: content path \"/abs\" is absolute",
           kGame + "/objects/2/template: expected a template path, got 3"}},
+        {"a chain of templates deeper than the loader goes",
+         [] {
+             std::map<std::string, std::string> files;
+             for (int i = 0; i < 40; ++i) {
+                 files["templates/T" + std::to_string(i) + ".json"] =
+                     R"({"children": [{"template": "templates/T)" + std::to_string(i + 1) +
+                     R"("}]})";
+             }
+             return files;
+         }(),
+         LoadTemplateAt("templates/T0"),
+         {"error: content/templates/T31.json: /children/0/template: templates and assets nested "
+          "more than 32 "
+          "files deep (at template \"templates/T32\")"}},
         {"a template file that is not an object",
-         {{"templates/Bad.json", "[]"}}, LoadTemplateAt("templates/Bad"),
+         {{"templates/Bad.json", "[]"}},
+         LoadTemplateAt("templates/Bad"),
          {"error: content/templates/Bad.json: /: expected an object, got []"}},
         {"a cycle of templates",
          {{"templates/A.json", R"({"children": [{"template": "templates/B"}]})"},
           {"templates/B.json", R"({"children": [{"template": "templates/A"}]})"}},
          LoadTemplateAt("templates/A"),
-         {"error: content/templates/B.json: /children/0/template: template cycle: templates/A -> templates/B -> "
+         {"error: content/templates/B.json: /children/0/template: template cycle: templates/A -> "
+          "templates/B -> "
           "templates/A"}},
         {"a template that contains itself",
-         {{"templates/Self.json", R"({"children": [{"children": [{"template": "templates/Self"}]}]})"}},
+         {{"templates/Self.json",
+           R"({"children": [{"children": [{"template": "templates/Self"}]}]})"}},
          LoadTemplateAt("templates/Self"),
-         {"error: content/templates/Self.json: /children/0/children/0/template: template cycle: templates/Self -> "
+         {"error: content/templates/Self.json: /children/0/children/0/template: template cycle: "
+          "templates/Self -> "
           "templates/Self"}},
         {"an asset file without a type, with an unknown one, with a component type",
-         {{"data/A.json", R"({"speed": 1})"}, {"data/B.json", R"({"type": "Setings"})"},
-          {"data/C.json", R"({"type": "Recorder"})"}, {"data/D.json", R"("Settings")"}},
+         {{"data/A.json", R"({"speed": 1})"},
+          {"data/B.json", R"({"type": "Setings"})"},
+          {"data/C.json", R"({"type": "Recorder"})"},
+          {"data/D.json", R"("Settings")"}},
          [](Content& c, engine::World&) {
              for (const char* p : {"data/A", "data/B", "data/C", "data/D"}) (void)c.LoadAsset(p);
          },
@@ -535,10 +608,12 @@ std::vector<Broken> BrokenCases() {
           "error: content/data/C.json: /type: \"Recorder\" is a component type, not an asset type",
           "error: content/data/D.json: /: expected an object {\"type\": ...}, got \"Settings\""}},
         {"a data asset's responses cannot target scene objects",
-         {{"data/S.json", R"({"type": "Settings", "onChange": [{"target": "Player", "operation": "Recorder.Ping"},
+         {{"data/S.json",
+           R"({"type": "Settings", "onChange": [{"target": "Player", "operation": "Recorder.Ping"},
                                                               {"target": {"asset": "data/S"}, "operation": "Settings.Bump"}]})"}},
          LoadAssetAt("data/S"),
-         {"error: content/data/S.json: /onChange/0/target: no object \"Player\" in this file (an asset file has no "
+         {"error: content/data/S.json: /onChange/0/target: no object \"Player\" in this file (an "
+          "asset file has no "
           "objects)"}},
         {"response entries that cannot be bound",
          with(scene(R"([{"name": "a", "components": [{"type": "Recorder",
@@ -566,31 +641,46 @@ std::vector<Broken> BrokenCases() {
               "data/S.json", R"({"type": "Settings"})"),
          LoadGame,
          {kGame + "/objects/0/components/0/onPing/0/operation: Recorder has no operation \"Pong\"",
-          kGame + "/objects/0/components/0/onPing/1/operation: unknown class \"Recordr\" in \"Recordr.Ping\"",
-          kGame + "/objects/0/components/0/onPing/2/operation: expected \"Class.Operation\", got \"Ping\"",
-          kGame + "/objects/0/components/0/onPing/3/operation: expected \"Class.Operation\", got nothing",
-          kGame + "/objects/0/components/0/onPing/4/target: expected an object path, \"path:Type\" or "
-                  "{\"asset\": path}, got nothing",
-          kGame + "/objects/0/components/0/onPing/5: Recorder.Say takes a string; give the entry an \"argument\"",
+          kGame + "/objects/0/components/0/onPing/1/operation: unknown class \"Recordr\" in "
+                  "\"Recordr.Ping\"",
+          kGame + "/objects/0/components/0/onPing/2/operation: expected \"Class.Operation\", got "
+                  "\"Ping\"",
+          kGame + "/objects/0/components/0/onPing/3/operation: expected \"Class.Operation\", got "
+                  "nothing",
+          kGame +
+              "/objects/0/components/0/onPing/4/target: expected an object path, \"path:Type\" or "
+              "{\"asset\": path}, got nothing",
+          kGame + "/objects/0/components/0/onPing/5: Recorder.Say takes a string; give the entry "
+                  "an \"argument\"",
           kGame + "/objects/0/components/0/onPing/6/argument: Recorder.Ping takes no argument",
           kGame + "/objects/0/components/0/onPing/7/argument: expected an integer, got \"three\"",
-          kGame + "/objects/0/components/0/onPing/8/argument: expected a Mood (\"Calm\" = 0, \"Happy\" = 1, "
+          kGame + "/objects/0/components/0/onPing/8/argument: expected a Mood (\"Calm\" = 0, "
+                  "\"Happy\" = 1, "
                   "\"Angry\" = 5), got \"Glad\"",
-          kGame + "/objects/0/components/0/onPing/9/target: Settings.Bump needs an asset target {\"asset\": path}, "
+          kGame + "/objects/0/components/0/onPing/9/target: Settings.Bump needs an asset target "
+                  "{\"asset\": path}, "
                   "got \"a\"",
-          kGame + "/objects/0/components/0/onPing/10/target: Recorder.Ping needs a Recorder of this file, got the "
+          kGame + "/objects/0/components/0/onPing/10/target: Recorder.Ping needs a Recorder of "
+                  "this file, got the "
                   "asset \"data/S\"",
-          kGame + "/objects/0/components/0/onPing/11/target: GameObject.SetActive needs an object of this file, got "
+          kGame + "/objects/0/components/0/onPing/11/target: GameObject.SetActive needs an object "
+                  "of this file, got "
                   "the asset \"data/S\"",
-          kGameWarning + "/objects/0/components/0/onPing/15/extra: unknown field \"extra\" of a response entry",
-          kGame + "/objects/0/components/0/onPing/16: expected an entry {\"target\": ..., \"operation\": ...}, got 5",
-          kGame + "/objects/0/components/0/onSay/0: Recorder.Count takes an int, but this list passes a string; "
+          kGameWarning + "/objects/0/components/0/onPing/15/extra: unknown field \"extra\" of a "
+                         "response entry",
+          kGame + "/objects/0/components/0/onPing/16: expected an entry {\"target\": ..., "
+                  "\"operation\": ...}, got 5",
+          kGame + "/objects/0/components/0/onSay/0: Recorder.Count takes an int, but this list "
+                  "passes a string; "
                   "give the entry an \"argument\"",
-          kGame + "/objects/0/components/0/onCount: expected an array of entries {\"target\": ..., \"operation\": "
+          kGame + "/objects/0/components/0/onCount: expected an array of entries {\"target\": ..., "
+                  "\"operation\": "
                   "...}, got {}",
-          kGame + "/objects/0/components/0/onPing/12/target: GameObject.SetActive needs an object, got the "
+          kGame + "/objects/0/components/0/onPing/12/target: GameObject.SetActive needs an object, "
+                  "got the "
                   "component \"a:Recorder\"",
-          kGame + "/objects/0/components/0/onPing/13/target: LoudRecorder.Ping cannot be called on \"a:Recorder\", "
+          kGame + "/objects/0/components/0/onPing/13/target: LoudRecorder.Ping cannot be called on "
+                  "\"a:Recorder\", "
                   "a Recorder",
           kGame + "/objects/0/components/0/onPing/14/target: \"b\" has no Recorder"}},
         {"a scene list with bad entries",
@@ -598,22 +688,31 @@ std::vector<Broken> BrokenCases() {
           {"scenes/game.json", R"({"objects": []})"}},
          LoadGame,
          {"warning: content/build.json: /other: unknown field \"other\" of the scene list",
-          "error: content/build.json: /scenes/0: no scene \"scenes/title\" (content/scenes/title.json does not exist)",
+          "error: content/build.json: /scenes/0: no scene \"scenes/title\" "
+          "(content/scenes/title.json does not exist)",
           "error: content/build.json: /scenes/1: expected a scene path, got 3",
-          "error: content/build.json: /scenes/2: content path \"../up\" climbs out of the content folder"}},
-        {"no scene list", {{"build.json", R"({"scene": []})"}}, LoadGame,
+          "error: content/build.json: /scenes/2: content path \"../up\" climbs out of the content "
+          "folder"}},
+        {"no scene list",
+         {{"build.json", R"({"scene": []})"}},
+         LoadGame,
          {"warning: content/build.json: /scene: unknown field \"scene\" of the scene list",
           "error: content/build.json: /scenes: expected an array of scene paths, got nothing"}},
-        {"no build.json", {}, LoadGame, {"error: content/build.json: no such file"}},
+        {"no build.json: the caller reports the failed load", {}, LoadGame, {}},
         {"persistent below the top",
-         scene(R"([{"name": "a", "children": [{"name": "b", "persistent": true}]}])"), LoadGame,
-         {kGameWarning + "/objects/0/children/0/persistent: only top-level objects can be persistent; ignored"}},
-        {"objects nested deeper than the loader goes", scene(NestedObjects(100)),
-         LoadGame, {kGame + deepPath + ": objects nested more than 64 deep are not loaded"}},
+         scene(R"([{"name": "a", "children": [{"name": "b", "persistent": true}]}])"),
+         LoadGame,
+         {kGameWarning +
+          "/objects/0/children/0/persistent: only top-level objects can be persistent; ignored"}},
+        {"objects nested deeper than the loader goes",
+         scene(NestedObjects(100)),
+         LoadGame,
+         {kGame + deepPath + ": objects nested more than 64 deep are not loaded"}},
         {"a value nested deeply",
-         scene(R"([{"name": "a", "components": [{"type": "Recorder", "value": )" + std::string(5000, '[') +
-               std::string(5000, ']') + "}]}]"),
-         LoadGame, {kGame + "/objects/0/components/0/value: expected an integer, got an array of 1 element"}},
+         scene(R"([{"name": "a", "components": [{"type": "Recorder", "value": )" +
+               std::string(5000, '[') + std::string(5000, ']') + "}]}]"),
+         LoadGame,
+         {kGame + "/objects/0/components/0/value: expected an integer, got an array of 1 element"}},
     };
 }
 
@@ -630,7 +729,8 @@ TEST(BrokenFiles, EachGivesItsMessagesAndNothingCrashes) {
         c.load(content, world);
         std::vector<std::string> messages;
         for (const Diagnostic& d : content.diagnostics()) {
-            messages.push_back((d.level == Diagnostic::Level::Error ? "error: " : "warning: ") + d.text);
+            messages.push_back((d.level == Diagnostic::Level::Error ? "error: " : "warning: ") +
+                               d.text);
         }
         EXPECT_EQ(messages, c.messages);
     }
@@ -652,8 +752,14 @@ TEST(BrokenFiles, AnyValueOfAnyKindAnywhere) {
                          "onSay": [{"target": {"asset": "data/S"}, "operation": "Settings.Bump"}]}],
          "children": [{"template": "templates/T", "name": "c"}]},
         {"name": "b", "components": [{"type": "LoudRecorder", "volume": 2, "enabled": false}]}]})");
-    const std::vector<nlohmann::json> kinds = {nullptr, true, -1, 1e300, "x", "a/b:Recorder",
-                                               nlohmann::json::array(), nlohmann::json::object(),
+    const std::vector<nlohmann::json> kinds = {nullptr,
+                                               true,
+                                               -1,
+                                               1e300,
+                                               "x",
+                                               "a/b:Recorder",
+                                               nlohmann::json::array(),
+                                               nlohmann::json::object(),
                                                nlohmann::json::parse("[[{}]]")};
     // Every JSON pointer of the document.
     std::vector<nlohmann::json::json_pointer> pointers;
@@ -673,9 +779,11 @@ TEST(BrokenFiles, AnyValueOfAnyKindAnywhere) {
             auto files = std::make_shared<MemoryFileSource>();
             files->Add("build.json", R"({"scenes": ["scenes/game"]})");
             files->Add("scenes/game.json", doc.dump());
-            files->Add("data/S.json", R"({"type": "Settings", "onChange": [{"target": {"asset": "data/S"},
+            files->Add("data/S.json",
+                       R"({"type": "Settings", "onChange": [{"target": {"asset": "data/S"},
                                           "operation": "Settings.Bump"}]})");
-            files->Add("templates/T.json", R"({"components": [{"type": "Recorder", "target": "T"}]})");
+            files->Add("templates/T.json",
+                       R"({"components": [{"type": "Recorder", "target": "T"}]})");
             engine::World world;
             Content& content = Content::Attach(world, files);
             content.SetLogging(false);

@@ -111,7 +111,8 @@ public:
 
 protected:
     void Awake() override {
-        std::string line = "Awake " + gameObject().name() + " value=" + std::to_string(value) + " target=";
+        std::string line =
+            "Awake " + gameObject().name() + " value=" + std::to_string(value) + " target=";
         line += target ? NameOf(target) : "none";
         Note(line);
     }
@@ -289,7 +290,8 @@ protected:
             if (current) break;
         }
         if (!current) current = world->FindByName(parts[0]);  // persistent objects
-        for (std::size_t i = 1; current && i < parts.size(); ++i) current = current->FindChild(parts[i]);
+        for (std::size_t i = 1; current && i < parts.size(); ++i)
+            current = current->FindChild(parts[i]);
         return current;
     }
     template <class T>

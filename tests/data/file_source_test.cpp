@@ -27,16 +27,20 @@ TEST(ContentPath, AllowsRelativePathsAndRefusesTheRestWithTheReason) {
         {"", "content path \"\" is empty", "nothing"},
         {"/etc/passwd", "content path \"/etc/passwd\" is absolute", "absolute"},
         {"C:/game/x.json", "content path \"C:/game/x.json\" is absolute", "a Windows drive"},
-        {"../secret.json", "content path \"../secret.json\" climbs out of the content folder", "climbs out"},
-        {"a/../../b", "content path \"a/../../b\" climbs out of the content folder", "climbs out further down"},
+        {"../secret.json", "content path \"../secret.json\" climbs out of the content folder",
+         "climbs out"},
+        {"a/../../b", "content path \"a/../../b\" climbs out of the content folder",
+         "climbs out further down"},
         {"a/..", "content path \"a/..\" climbs out of the content folder", "ends climbing"},
         {"a/../b", "content path \"a/../b\" climbs out of the content folder",
          "any \"..\" part: a file has one name only"},
         {"./a", "content path \"./a\" has a \".\" part", "a \".\" part"},
         {"a//b", "content path \"a//b\" has an empty part", "an empty part"},
         {"a/", "content path \"a/\" has an empty part", "a trailing slash on a file"},
-        {"a\\b", "content path \"a\\b\" contains a backslash (use '/' between folders)", "a backslash"},
-        {std::string("a\0b", 3), "content path \"a\\x00b\" contains a NUL byte", "a NUL byte, spelled out"},
+        {"a\\b", "content path \"a\\b\" contains a backslash (use '/' between folders)",
+         "a backslash"},
+        {std::string("a\0b", 3), "content path \"a\\x00b\" contains a NUL byte",
+         "a NUL byte, spelled out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -86,13 +90,11 @@ TEST(MemoryFileSource, ReadsFilesAndRefusesBadPathsEvenWhenStored) {
 }
 
 TEST(MemoryFileSource, ListsFilesAndFoldersDirectlyInAFolder) {
-    MemoryFileSource files{{"build.json", ""},
-                           {"Levels/2.json", ""},
-                           {"Levels/10.json", ""},
-                           {"Levels/deep/x.json", ""},
-                           {"Levelsx/y.json", ""},
-                           {"scenes/game.json", ""}};
-    EXPECT_THAT(files.List(""), ::testing::ElementsAre("Levels/", "Levelsx/", "build.json", "scenes/"));
+    MemoryFileSource files{{"build.json", ""},     {"Levels/2.json", ""},
+                           {"Levels/10.json", ""}, {"Levels/deep/x.json", ""},
+                           {"Levelsx/y.json", ""}, {"scenes/game.json", ""}};
+    EXPECT_THAT(files.List(""),
+                ::testing::ElementsAre("Levels/", "Levelsx/", "build.json", "scenes/"));
     EXPECT_THAT(files.List("Levels"), ::testing::ElementsAre("10.json", "2.json", "deep/"));
     EXPECT_EQ(files.List("Levels/"), files.List("Levels"));
     EXPECT_THAT(files.List("Levels/deep"), ::testing::ElementsAre("x.json"));

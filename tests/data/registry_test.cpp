@@ -26,6 +26,29 @@ TEST_F(RegistryTest, RegisteringAgainReplacesRatherThanAdds) {
     EXPECT_EQ(registry.FindClass("Recorder"), registry.FindClass<Recorder>());
 }
 
+TEST_F(RegistryTest, FieldNamesThatFilesUseThemselvesAreAnError) {
+    struct Named : engine::Component {
+        int type = 0;
+        int enabled = 0;
+        int size = 0;
+    };
+    std::vector<std::string> logged;
+    engine::Log::SetConsoleEnabled(false);
+    const int sink =
+        engine::Log::AddSink([&](const engine::LogRecord& r) { logged.emplace_back(r.text); });
+    registry.Component<Named>("Named")
+        .Field("type", &Named::type)
+        .Field("enabled", &Named::enabled)
+        .Field("size", &Named::size);
+    engine::Log::RemoveSink(sink);
+    engine::Log::SetConsoleEnabled(true);
+    EXPECT_THAT(logged,
+                ::testing::ElementsAre("Named: a field cannot be named \"type\" (files use that "
+                                       "member themselves); rename it",
+                                       "Named: a field cannot be named \"enabled\" (files use "
+                                       "that member themselves); rename it"));
+}
+
 TEST_F(RegistryTest, FindsClassesByNameAndByType) {
     const auto* info = registry.FindClass("LoudRecorder");
     ASSERT_NE(info, nullptr);
@@ -37,8 +60,10 @@ TEST_F(RegistryTest, FindsClassesByNameAndByType) {
     EXPECT_EQ(registry.FindClass("Nothing"), nullptr);
     EXPECT_EQ(registry.NameOf(typeid(Mood)), "Mood");
     EXPECT_EQ(registry.NameOf(typeid(Unregistered)), "Unregistered") << "C++ name, no namespaces";
-    EXPECT_EQ(registry.FindClass("Abstract")->addComponent, nullptr) << "abstract classes are never created";
-    EXPECT_EQ(registry.FindClass("Component")->addComponent, nullptr) << "nor is the Component base";
+    EXPECT_EQ(registry.FindClass("Abstract")->addComponent, nullptr)
+        << "abstract classes are never created";
+    EXPECT_EQ(registry.FindClass("Component")->addComponent, nullptr)
+        << "nor is the Component base";
     EXPECT_NE(registry.FindClass("Recorder")->addComponent, nullptr);
 }
 
@@ -60,7 +85,8 @@ TEST_F(RegistryTest, InheritedFieldsAndOperationsWorkOnTheDerivedClass) {
     ASSERT_NE(static_cast<void*>(static_cast<Recorder*>(loud)), static_cast<void*>(loud));
 
     std::vector<std::string> messages;
-    engine::data::LoadContext context("t.json", [&](const Diagnostic& d) { messages.push_back(d.text); });
+    engine::data::LoadContext context("t.json",
+                                      [&](const Diagnostic& d) { messages.push_back(d.text); });
     engine::data::ReadFields(*info, nlohmann::json::parse(R"({"value": 7, "loudness": 2.5})"),
                              info->cast(loud), context);
     EXPECT_THAT(messages, ::testing::IsEmpty());
@@ -108,7 +134,8 @@ TEST_F(InstantiateRemap, RegisteredReferencesIntoTheOriginalPointIntoTheCopy) {
     auto* tipRec = tip.AddComponent<LoudRecorder>();
     rootRec->target = Ref<GameObject>(&tip);
     rootRec->peer = Ref<Recorder>(tipRec);
-    rootRec->tags = {Tagged{"in", 1, Ref<GameObject>(&tip)}, Tagged{"out", 2, Ref<GameObject>(&outside)}};
+    rootRec->tags = {Tagged{"in", 1, Ref<GameObject>(&tip)},
+                     Tagged{"out", 2, Ref<GameObject>(&outside)}};
     rootRec->onPing.AddEntry(tipRec, "Recorder.Ping",
                              [](engine::Handled& t) { static_cast<Recorder&>(t).Ping(); });
     tipRec->target = Ref<GameObject>(&outside);  // an inherited field, pointing outside

@@ -95,7 +95,7 @@ TEST_F(GraphicsRegisterTest, EveryFieldReadsByName) {
         {"MeshRenderer", R"({"sharedMaterials": [null, null]})", renderer},
         {"SkinnedMeshRenderer",
          R"({"sharedMaterials": [], "mesh": null, "bones": [], "binding": "Manual"})", skinned},
-        {"Light", R"({"type": "Ambient", "color": "#FFF4E0", "intensity": 0.6})", light},
+        {"Light", R"({"lightType": "Ambient", "color": "#FFF4E0", "intensity": 0.6})", light},
         {"SceneSky", R"({"skyMaterial": null, "setFog": true, "fogStart": 20, "fogEnd": 80})",
          sceneSky},
     };

@@ -1,0 +1,60 @@
+// Designer names of the physics types: the colliders, their material, and rigid bodies.
+//
+//   {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [1, 1, 0.3]}
+//   {"type": "CapsuleCollider", "radius": 0.3, "height": 2, "direction": "Z", "layer": 2}
+//   {"type": "SphereCollider", "radius": 0.5, "material": {"friction": 0.4, "restitution": 0.2}}
+//   {"type": "Rigidbody", "isKinematic": true, "mass": 2, "drag": 1, "angularDrag": 1}
+//
+// "Collider.SetEnabled" is the engine's "Component.SetEnabled"; the switches the game flips
+// at run time are operations too.
+
+#include "engine/data/registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+void RegisterPhysicsTypes(data::TypeRegistry& r) {
+    r.Struct<PhysicsMaterial>("PhysicsMaterial")
+        .Field("friction", &PhysicsMaterial::friction)
+        .Field("restitution", &PhysicsMaterial::restitution);
+    r.Enum<CapsuleDirection>("CapsuleDirection", {
+        {"X", CapsuleDirection::X},
+        {"Y", CapsuleDirection::Y},
+        {"Z", CapsuleDirection::Z},
+    });
+
+    r.Component<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger_)
+        .Field("layer", &Collider::layer_)
+        .Field("material", &Collider::material_)
+        .Operation("SetIsTrigger", &Collider::SetIsTrigger);
+    r.Component<BoxCollider>("BoxCollider")
+        .Inherits<Collider>()
+        .Field("center", &BoxCollider::center_)
+        .Field("size", &BoxCollider::size_);
+    r.Component<SphereCollider>("SphereCollider")
+        .Inherits<Collider>()
+        .Field("center", &SphereCollider::center_)
+        .Field("radius", &SphereCollider::radius_);
+    r.Component<CapsuleCollider>("CapsuleCollider")
+        .Inherits<Collider>()
+        .Field("center", &CapsuleCollider::center_)
+        .Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
+
+    r.Component<Rigidbody>("Rigidbody")
+        .Field("isKinematic", &Rigidbody::isKinematic_)
+        .Field("mass", &Rigidbody::mass_)
+        .Field("useGravity", &Rigidbody::useGravity_)
+        .Field("velocity", &Rigidbody::velocity_)
+        .Field("angularVelocity", &Rigidbody::angularVelocity_)
+        .Field("drag", &Rigidbody::drag_)
+        .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Operation("SetIsKinematic", &Rigidbody::SetIsKinematic)
+        .Operation("SetUseGravity", &Rigidbody::SetUseGravity)
+        .Operation("WakeUp", &Rigidbody::WakeUp);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL ES 3.0 context, resizable, portrait by
+// default, aware of high-DPI screens (the GL drawable may be larger than the window). It turns
+// SDL's events into the world's input: the primary pointer (left mouse button or first touch,
+// see PointerTracker) and the real screen size, both in the drawable's pixels from the
+// bottom-left.
+//
+//   auto window = engine::Window::Open({.width = 540, .height = 960});
+//   while (window.value()->PumpEvents(world)) {
+//       if (window.value()->minimized()) { window.value()->WaitForEvent(100); continue; }
+//       world.Step(dt);
+//       window.value()->SwapBuffers();
+//   }
+//
+// With `offscreen` SDL's offscreen video driver makes a real context with no display at all
+// (tests, screenshots on a server); nothing appears on any screen. One window at a time.
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/result.h"
+#include "engine/platform/pointer_tracker.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class World;
+
+struct WindowSettings {
+    std::string title = "Dog Run";
+    /// The window's size in screen units (pixels, unless the desktop scales them).
+    int width = 540;
+    int height = 960;
+    /// No display: SDL's offscreen driver.
+    bool offscreen = false;
+    /// Ask the driver to wait for the display's refresh on each swap.
+    bool vsync = true;
+    /// Multisampling of the window's framebuffer (0: none); dropped if the driver refuses.
+    int samples = 4;
+};
+
+class Window {
+public:
+    /// Opens the window and makes its GL context current; fails with SDL's reason (no
+    /// display, no ES 3.0 driver).
+    [[nodiscard]] static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles every pending event and feeds this frame's pointer sample and screen size to
+    /// `world`. Returns false once the window has been asked to close.
+    bool PumpEvents(World& world);
+    /// Iconified or sent to the background: stop stepping until it is back.
+    [[nodiscard]] bool minimized() const { return minimized_; }
+    /// Sleeps until an event arrives or `timeoutMs` have passed (while minimised).
+    void WaitForEvent(int timeoutMs);
+    /// Shows the frame drawn into the context's framebuffer.
+    void SwapBuffers();
+
+    /// The GL drawable's size in real pixels.
+    [[nodiscard]] glm::ivec2 drawableSize() const;
+    [[nodiscard]] glm::ivec2 windowSize() const;
+    /// SDL's video driver ("x11", "wayland", "offscreen").
+    [[nodiscard]] std::string videoDriver() const;
+
+private:
+    Window() = default;
+    void HandleEvent(const SDL_Event& event);
+    [[nodiscard]] glm::vec2 MouseToReal(int x, int y) const;
+    [[nodiscard]] glm::vec2 FingerToReal(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    PointerTracker pointer_;
+    bool minimized_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace engine
