@@ -24,6 +24,9 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/sqlite_prefs.h"
+#include "game/register.h"
+#include "sdk/analytics_queue.h"
+#include "sdk/desktop/sqlite_analytics_queue.h"
 #include "template/events/game_event.h"
 #include "template/managers/game_manager.h"
 #include "template/managers/level_manager.h"
@@ -55,6 +58,7 @@ void RegisterTypes() {
     auto& registry = engine::data::TypeRegistry::Get();
     engine::RegisterAllEngineTypes(registry);
     Quorrin::RegisterTemplateTypes(registry);
+    RegisterGameTypes(registry);
     dogrun::RegisterAppTypes(registry);
 }
 
@@ -116,6 +120,13 @@ int Run(const dogrun::Options& options) {
         return 1;
     }
     engine::SetPrefs(store.value().get());
+    // Analytics events wait in a table of the same file for a future uploader.
+    auto analytics = sdk::SqliteAnalyticsQueue::Open(store.value()->Handle());
+    if (analytics) {
+        sdk::SetAnalyticsQueue(analytics.value().get());
+    } else {
+        engine::Log::Error("analytics", analytics.error());
+    }
 
     if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
@@ -138,6 +149,9 @@ int Run(const dogrun::Options& options) {
     int logSink = 0;
     if (trace) {
         logSink = engine::Log::AddSink([&](const engine::LogRecord& r) { trace->LogRecord(r); });
+        sdk::SetAnalyticsObserver([&](const sdk::AnalyticsEvent& e) {
+            trace->Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
+        });
     }
 
     int rounds = 0, won = 0, lost = 0;
@@ -168,6 +182,8 @@ int Run(const dogrun::Options& options) {
         GameEvent::SetRaiseObserver(nullptr);
         Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
         if (logSink) engine::Log::RemoveSink(logSink);
+        sdk::SetAnalyticsObserver(nullptr);
+        sdk::SetAnalyticsQueue(nullptr);
         engine::SetPrefs(nullptr);
     };
 

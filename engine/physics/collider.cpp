@@ -51,7 +51,9 @@ void Collider::ShapeChanged() {
     if (inWorld_) system_->physicsWorld().SetColliderShape(id_, Shape());
 }
 
-void Collider::OnEnable() { PhysicsSystem::Of(world()).Enter(*this); }
+void Collider::OnEnable() {
+    PhysicsSystem::Of(world()).Enter(*this);
+}
 
 void Collider::OnDisable() {
     if (system_ != nullptr) system_->Leave(*this, false);

@@ -53,17 +53,16 @@ std::vector<physics::ColliderId>& Scratch() {
 }  // namespace
 
 std::vector<Collider*> Physics::OverlapBox(World& world, const glm::vec3& center,
-                                           const glm::vec3& halfExtents,
-                                           const glm::quat& rotation,
+                                           const glm::vec3& halfExtents, const glm::quat& rotation,
                                            const PhysicsFilter& filter) {
     std::vector<Collider*> out;
     OverlapBox(world, center, halfExtents, rotation, filter, out);
     return out;
 }
 
-std::size_t Physics::OverlapBox(World& world, const glm::vec3& center,
-                                const glm::vec3& halfExtents, const glm::quat& rotation,
-                                const PhysicsFilter& filter, std::vector<Collider*>& out) {
+std::size_t Physics::OverlapBox(World& world, const glm::vec3& center, const glm::vec3& halfExtents,
+                                const glm::quat& rotation, const PhysicsFilter& filter,
+                                std::vector<Collider*>& out) {
     out.clear();
     PhysicsSystem* system = Synced(world);
     if (system == nullptr) return 0;

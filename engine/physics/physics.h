@@ -66,8 +66,7 @@ public:
                                   const PhysicsFilter& filter, std::vector<Collider*>& out);
 
     /// Colliders touching the sphere.
-    [[nodiscard]] static std::vector<Collider*> OverlapSphere(World& world,
-                                                              const glm::vec3& center,
+    [[nodiscard]] static std::vector<Collider*> OverlapSphere(World& world, const glm::vec3& center,
                                                               float radius,
                                                               const PhysicsFilter& filter = {});
     static std::size_t OverlapSphere(World& world, const glm::vec3& center, float radius,

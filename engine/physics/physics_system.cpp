@@ -143,7 +143,9 @@ PhysicsSystem::Node& PhysicsSystem::Track(GameObject& object) {
     return nodes_.find(&object)->second;
 }
 
-void PhysicsSystem::Untrack(GameObject& object) { AddCount(&object, -1); }
+void PhysicsSystem::Untrack(GameObject& object) {
+    AddCount(&object, -1);
+}
 
 void PhysicsSystem::AddCount(GameObject* from, std::int64_t delta) {
     // Up the chain of parents the counts were added to (which is the live hierarchy: every
@@ -235,7 +237,8 @@ void PhysicsSystem::Push(GameObject& object, Node& node, const Placement& p) {
         b.writtenPosition_ = position;
         b.writtenRotation_ = p.rotation;
     }
-    for (Collider* c : node.colliders) physics_.SetColliderPose(c->id_, position, p.rotation, p.scale);
+    for (Collider* c : node.colliders)
+        physics_.SetColliderPose(c->id_, position, p.rotation, p.scale);
     for (const auto& child : object.children()) {
         auto it = nodes_.find(child.get());
         if (it != nodes_.end()) Push(*child, it->second, ChildPlacement(p, child->transform()));
@@ -284,7 +287,6 @@ void PhysicsSystem::WriteBack() {
 }
 
 void PhysicsSystem::Dispatch() {
-    delivered_ = 0;
     // The events stay put until the next step, whatever the callbacks create or remove.
     const std::span<const physics::ContactEvent> events = physics_.Events();
     for (const physics::ContactEvent& e : events) {
@@ -292,7 +294,6 @@ void PhysicsSystem::Dispatch() {
             !physics_.IsCurrent(e.second, e.secondEpoch)) {
             continue;
         }
-        ++delivered_;
         Collider& first = ColliderOf(e.firstUser);
         Collider& second = ColliderOf(e.secondUser);
         // Both sides are described as they are when delivery begins.
@@ -308,7 +309,8 @@ void PhysicsSystem::Dispatch() {
                 if (!c->isActiveAndEnabled()) continue;
                 switch (e.kind) {
                     case physics::ContactKind::TriggerEnter:
-                        world_.Guard(*c, "OnTriggerEnter", [c, &other] { c->OnTriggerEnter(other); });
+                        world_.Guard(*c, "OnTriggerEnter",
+                                     [c, &other] { c->OnTriggerEnter(other); });
                         break;
                     case physics::ContactKind::TriggerStay:
                         world_.Guard(*c, "OnTriggerStay", [c, &other] { c->OnTriggerStay(other); });

@@ -81,9 +81,6 @@ public:
     /// call it, so they see objects where they are; the step calls it first thing.
     void SyncTransforms();
 
-    /// Events delivered in the last step (ones dropped by the current-state check excluded).
-    [[nodiscard]] std::uint64_t deliveredEvents() const { return delivered_; }
-
     void OnFixedStep(World& world, double dt) override;
 
 private:
@@ -97,8 +94,8 @@ private:
     struct Node {
         GameObject* parent = nullptr;  // the parent `count` was added to
         std::uint32_t count = 0;
-        std::uint64_t queued = 0;      // the sync in which it was last queued
-        Rigidbody* body = nullptr;     // this object's body in the world
+        std::uint64_t queued = 0;          // the sync in which it was last queued
+        Rigidbody* body = nullptr;         // this object's body in the world
         std::vector<Collider*> colliders;  // this object's colliders in the world
     };
     // A world placement, carried down the hierarchy as Transform computes it.
@@ -136,7 +133,6 @@ private:
     std::uint64_t sync_ = 1;
     std::vector<Rigidbody*> bodies_;  // in the world, in the order they entered it
     bool writingBack_ = false;
-    std::uint64_t delivered_ = 0;
 };
 
 }  // namespace engine

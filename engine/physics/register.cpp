@@ -18,11 +18,9 @@ void RegisterPhysicsTypes(data::TypeRegistry& r) {
     r.Struct<PhysicsMaterial>("PhysicsMaterial")
         .Field("friction", &PhysicsMaterial::friction)
         .Field("restitution", &PhysicsMaterial::restitution);
-    r.Enum<CapsuleDirection>("CapsuleDirection", {
-        {"X", CapsuleDirection::X},
-        {"Y", CapsuleDirection::Y},
-        {"Z", CapsuleDirection::Z},
-    });
+    r.Enum<CapsuleDirection>(
+        "CapsuleDirection",
+        {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
 
     r.Component<Collider>("Collider")
         .Field("isTrigger", &Collider::isTrigger_)

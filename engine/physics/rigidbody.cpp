@@ -66,13 +66,15 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!IsInWorld()) return;
-    const float scale = mode == ForceMode::Force ? static_cast<float>(world().fixedDeltaTime()) : 1.0f;
+    const float scale =
+        mode == ForceMode::Force ? static_cast<float>(world().fixedDeltaTime()) : 1.0f;
     system_->physicsWorld().AddImpulse(id_, force * scale);
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (!IsInWorld()) return;
-    const float scale = mode == ForceMode::Force ? static_cast<float>(world().fixedDeltaTime()) : 1.0f;
+    const float scale =
+        mode == ForceMode::Force ? static_cast<float>(world().fixedDeltaTime()) : 1.0f;
     system_->physicsWorld().AddTorqueImpulse(id_, torque * scale);
 }
 
@@ -84,7 +86,9 @@ void Rigidbody::WakeUp() {
     if (IsInWorld()) system_->physicsWorld().WakeUp(id_);
 }
 
-void Rigidbody::OnEnable() { PhysicsSystem::Of(world()).Enter(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsSystem::Of(world()).Enter(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (system_ != nullptr) system_->Leave(*this);

@@ -135,9 +135,14 @@ FontAtlas::Glyph FontAtlas::Bake(std::uint32_t codepoint) {
 }
 
 float FontAtlas::Kerning(std::uint32_t left, std::uint32_t right) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(info_.get(), static_cast<int>(left),
-                                                           static_cast<int>(right))) *
-           scale_;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(left) << 32) | right;
+    auto it = kerning_.find(pair);
+    if (it != kerning_.end()) return it->second;
+    const float k = static_cast<float>(stbtt_GetCodepointKernAdvance(
+                        info_.get(), static_cast<int>(left), static_cast<int>(right))) *
+                    scale_;
+    kerning_.emplace(pair, k);
+    return k;
 }
 
 // --- Layout --------------------------------------------------------------------------------

@@ -60,7 +60,8 @@ public:
     /// The glyph of a code point, baked now if it is new. A code point the font lacks draws
     /// as '?'; once the atlas is full, new glyphs draw as blanks (logged once).
     const Glyph& GetGlyph(std::uint32_t codepoint);
-    /// The extra advance between two glyphs, in atlas pixels (usually negative or 0).
+    /// The extra advance between two glyphs, in atlas pixels (usually negative or 0);
+    /// remembered per pair, so only a pair's first use allocates.
     [[nodiscard]] float Kerning(std::uint32_t left, std::uint32_t right) const;
     /// From the baseline up to the top of the tallest glyphs, in atlas pixels.
     [[nodiscard]] float ascent() const { return ascent_; }
@@ -84,6 +85,8 @@ private:
     float ascent_ = 0.0f;
     std::vector<std::uint8_t> pixels_;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    // Kerning by pair (left << 32 | right): the font's tables are slow to search.
+    mutable std::unordered_map<std::uint64_t, float> kerning_;
     std::array<const Glyph*, 128> ascii_{};  // fast path for the common code points
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     int dirtyTop_ = 0, dirtyBottom_ = 0;

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <typeinfo>
 #include <limits>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -358,23 +360,45 @@ void MeshPass::Visit(GameObject& object, const glm::mat4& parentWorld, const Fra
                      RenderStats& stats) {
     if (!object.activeInHierarchy() || object.IsDestroyed()) return;
     const glm::mat4 world = parentWorld * object.transform().LocalMatrix();
+    // The engine's own renderer classes are told apart by their exact type, which is much
+    // cheaper than a cast; other classes (a game's own renderer) go through the cast.
+    const MeshFilter* filter = nullptr;
     for (const auto& c : object.components()) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(MeshFilter)) {
+            if (!filter) filter = static_cast<const MeshFilter*>(c.get());
+            continue;
+        }
+        if (type == typeid(MeshRenderer)) {
+            auto& r = static_cast<MeshRenderer&>(*c);
+            if (r.visible()) AddRenderer(r, nullptr, filter ? filter : object.GetComponent<MeshFilter>(), world, view, stats);
+            continue;
+        }
+        if (type == typeid(SkinnedMeshRenderer)) {
+            auto& r = static_cast<SkinnedMeshRenderer&>(*c);
+            if (r.visible()) AddRenderer(r, &r, nullptr, world, view, stats);
+            continue;
+        }
+        if (std::find(otherTypes_.begin(), otherTypes_.end(), &type) != otherTypes_.end()) continue;
         auto* renderer = dynamic_cast<Renderer*>(c.get());
-        if (renderer && renderer->visible()) AddRenderer(*renderer, world, view, stats);
+        if (!renderer) {
+            otherTypes_.push_back(&type);  // once per class that draws nothing
+            continue;
+        }
+        if (!renderer->visible()) continue;
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer);
+        const MeshFilter* own = skinned ? nullptr : object.GetComponent<MeshFilter>();
+        if (skinned || dynamic_cast<MeshRenderer*>(renderer)) {
+            AddRenderer(*renderer, skinned, own, world, view, stats);
+        }
     }
     for (const auto& child : object.children()) Visit(*child, world, view, stats);
 }
 
-void MeshPass::AddRenderer(Renderer& renderer, const glm::mat4& world, const FrameView& view,
+void MeshPass::AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned,
+                           const MeshFilter* filter, const glm::mat4& world, const FrameView& view,
                            RenderStats& stats) {
-    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer);
-    const MeshAsset* asset = nullptr;
-    if (skinned) {
-        asset = skinned->mesh.Get();
-    } else if (dynamic_cast<MeshRenderer*>(&renderer)) {
-        const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
-        asset = filter ? filter->mesh.Get() : nullptr;
-    }
+    const MeshAsset* asset = skinned ? skinned->mesh.Get() : filter ? filter->mesh.Get() : nullptr;
     if (!asset) return;
     GpuMesh* mesh = MeshFor(*asset, stats);
     if (!mesh) return;
@@ -435,25 +459,44 @@ void MeshPass::AddRenderer(Renderer& renderer, const glm::mat4& world, const Fra
     }
 }
 
+namespace {
+
+// Floats as unsigned integers in the same order (negative ones included).
+std::uint32_t OrderedBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+}  // namespace
+
 void MeshPass::BuildRuns(std::vector<Item>& items, std::vector<Run>& runs, bool transparent) {
-    auto batchOrder = [](const Item& a, const Item& b) {
-        if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;
-        if (a.meshKey != b.meshKey) return a.meshKey < b.meshKey;
-        if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
-        if (a.submesh != b.submesh) return a.submesh < b.submesh;
-        return a.order < b.order;
-    };
-    if (transparent) {
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            if (a.depth != b.depth) return a.depth > b.depth;  // far first
-            return batchOrder(a, b);
-        });
-    } else {
-        std::sort(items.begin(), items.end(), batchOrder);
+    // Sort compact keys rather than the items. Opaque: skinned last, then mesh, material and
+    // submesh, so what can share a draw sits together. Transparent: far to near first, the
+    // same order among equals. The keys hold the assets' handle indices (20 bits each, ample
+    // for the assets alive at once); should two ever share a key, the runs below still join
+    // only items with the very same mesh and material.
+    keys_.clear();
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        const std::uint64_t batch = (static_cast<std::uint64_t>(it.meshKey & 0xFFFFFu) << 30) |
+                                    (static_cast<std::uint64_t>(it.materialKey & 0xFFFFFu) << 10) |
+                                    (it.submesh & 0x3FFu);
+        std::uint64_t key = 0;
+        if (transparent) {
+            key = (static_cast<std::uint64_t>(~OrderedBits(it.depth)) << 32) | (batch >> 18);
+        } else {
+            key = (static_cast<std::uint64_t>(it.skin ? 1 : 0) << 63) | batch;
+        }
+        keys_.push_back({key, i});
     }
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
+        return a.key != b.key ? a.key < b.key : a.item < b.item;
+    });
     // Runs index the instance data copied in run order (opaque runs first, then transparent).
     runs.clear();
-    for (const Item& item : items) {
+    for (const SortKey& k : keys_) {
+        const Item& item = items[k.item];
         const bool joins = !runs.empty() && !item.skin && !runs.back().skin &&
                            runs.back().mesh == item.mesh && runs.back().material == item.material &&
                            runs.back().submesh == item.submesh;

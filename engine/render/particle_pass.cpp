@@ -42,10 +42,10 @@ Result<void> ParticlePass::Init() {
     return {};
 }
 
-void ParticlePass::Draw(World& world, const FrameView& view, RenderStats& stats) {
+void ParticlePass::Gather(World& world) {
+    instances_.clear();
     const auto* particles = world.GetSystem<ParticleWorld>();
     if (!particles) return;
-    instances_.clear();
     for (const ParticleSystem* system : particles->systems()) {
         for (const Particle& p : system->particles()) {
             if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
@@ -53,6 +53,9 @@ void ParticlePass::Draw(World& world, const FrameView& view, RenderStats& stats)
                                   glm::vec4(p.color.r, p.color.g, p.color.b, p.color.a)});
         }
     }
+}
+
+void ParticlePass::Draw(const FrameView& view, RenderStats& stats) {
     if (instances_.empty()) return;
     const std::size_t bytes = instances_.size() * sizeof(Instance);
     gpu::BindVertexArray(0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace engine {
 class GameObject;
 class GraphicsSettings;
 class Material;
+class MeshFilter;
 class Renderer;
 class World;
 
@@ -111,8 +113,8 @@ private:
 
     void Visit(GameObject& object, const glm::mat4& parentWorld, const FrameView& view,
                RenderStats& stats);
-    void AddRenderer(Renderer& renderer, const glm::mat4& world, const FrameView& view,
-                     RenderStats& stats);
+    void AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned, const MeshFilter* filter,
+                     const glm::mat4& world, const FrameView& view, RenderStats& stats);
     GpuMesh* MeshFor(const MeshAsset& asset, RenderStats& stats);
     GpuSkin* SkinFor(SkinnedMeshRenderer& renderer, GpuMesh& mesh);
     void BuildRuns(std::vector<Item>& items, std::vector<Run>& runs, bool transparent);
@@ -143,6 +145,12 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuSkin>> skins_;
     std::uint64_t frame_ = 0;
 
+    struct SortKey {
+        std::uint64_t key;
+        std::uint32_t item;
+    };
+    std::vector<SortKey> keys_;
+    std::vector<const std::type_info*> otherTypes_;  // component classes that are no renderer
     std::vector<Item> opaque_;
     std::vector<Item> transparent_;
     std::vector<Run> opaqueRuns_;
@@ -178,7 +186,9 @@ class ParticlePass {
 public:
     ~ParticlePass();
     Result<void> Init();
-    void Draw(World& world, const FrameView& view, RenderStats& stats);
+    /// Gathers the live particles of the world's particle systems.
+    void Gather(World& world);
+    void Draw(const FrameView& view, RenderStats& stats);
 
 private:
     struct Instance {
@@ -201,7 +211,9 @@ class UiPass {
 public:
     ~UiPass();
     Result<void> Init();
-    void Draw(World& world, const FrameView& view, RenderStats& stats);
+    /// Lays the world's UI out and turns it into quads (baking new glyphs).
+    void Build(World& world, const FrameView& view);
+    void Draw(const FrameView& view, RenderStats& stats);
 
 private:
     struct Quad {

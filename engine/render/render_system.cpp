@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "engine/camera/camera_brain.h"
@@ -192,6 +193,7 @@ FrameRenderer::~FrameRenderer() = default;
 
 RenderSettings& FrameRenderer::settings() { return impl_->settings; }
 const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
+void FrameRenderer::Finish() { gpu::Finish(); }
 glm::ivec2 FrameRenderer::targetSize() const { return impl_->size; }
 
 void FrameRenderer::SetWindowTarget(int width, int height) {
@@ -232,15 +234,23 @@ void FrameRenderer::Render(World& world) {
     gpu::Viewport(m.size.x, m.size.y);
     gpu::Clear(glm::vec4(view.fogColor, 1.0f));
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     m.meshes.Collect(world, view, m.stats);
+    m.particles.Gather(world);
+    m.ui.Build(world, view);
+    const Clock::time_point built = Clock::now();
     m.sky.Draw(view, m.stats);
     m.meshes.DrawOpaque(view, m.textures, m.stats);
     m.meshes.DrawBlobShadows(view, m.stats);
     m.meshes.DrawTransparent(view, m.textures, m.stats);
-    m.particles.Draw(world, view, m.stats);
-    m.ui.Draw(world, view, m.stats);
+    m.particles.Draw(view, m.stats);
+    m.ui.Draw(view, m.stats);
 
     if (m.resolved.framebuffer) gpu::BlitColor(m.target.framebuffer, m.resolved.framebuffer, m.size.x, m.size.y);
+    const Clock::time_point submitted = Clock::now();
+    m.stats.buildMicroseconds = std::chrono::duration<double, std::micro>(built - start).count();
+    m.stats.submitMicroseconds = std::chrono::duration<double, std::micro>(submitted - built).count();
     m.rendered = true;
     if (std::string e = gpu::TakeError("a frame"); !e.empty() && !m.errorLogged) {
         Log::Error("render", e);

@@ -71,6 +71,11 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;        ///< image shapes and glyphs
     int meshUploads = 0;    ///< meshes uploaded to the GPU this frame (0 in steady state)
+    /// CPU time of the frame, in microseconds: finding, culling and batching what to draw
+    /// (meshes, particles, the UI's quads and glyphs), then submitting it to the driver
+    /// (which, with a software rasteriser, includes its vertex work).
+    double buildMicroseconds = 0.0;
+    double submitMicroseconds = 0.0;
 };
 
 /// Tuning of the look that the scene's data does not carry.
@@ -123,6 +128,8 @@ public:
     /// so it may also be called between frames). Does not present: the platform swaps.
     void Render(World& world);
     [[nodiscard]] const RenderStats& stats() const;
+    /// Waits until the driver has finished drawing everything submitted (benchmarks).
+    void Finish();
 
     /// The last frame's pixels, RGBA rows top first; false when there is none. From a
     /// window, call it before the buffers are swapped.

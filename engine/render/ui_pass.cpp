@@ -135,7 +135,9 @@ void UiPass::AddLabel(Font& font, const Label& label, const ScreenRect& rect, fl
     }
 }
 
-void UiPass::Draw(World& world, const FrameView& view, RenderStats& stats) {
+void UiPass::Build(World& world, const FrameView& view) {
+    quads_.clear();
+    batches_.clear();
     auto* ui = world.GetSystem<UISystem>();
     if (!ui) return;
     ui->Layout();
@@ -143,8 +145,6 @@ void UiPass::Draw(World& world, const FrameView& view, RenderStats& stats) {
     if (elements.empty()) return;
 
     const float pixelsPerUnit = static_cast<float>(view.target.x) / view.logicalScreen.x;
-    quads_.clear();
-    batches_.clear();
     pressScale_.resize(elements.size());
     pressOffset_.resize(elements.size());
     pressTint_.resize(elements.size());
@@ -214,9 +214,14 @@ void UiPass::Draw(World& world, const FrameView& view, RenderStats& stats) {
             AddLabel(*font, *label, placed, s.y * e.screenScale.y, pixelsPerUnit);
         }
     }
-    if (quads_.empty()) return;
-    batches_.back().count = static_cast<std::uint32_t>(quads_.size()) - batches_.back().first;
+    if (!batches_.empty()) {
+        batches_.back().count = static_cast<std::uint32_t>(quads_.size()) - batches_.back().first;
+    }
+}
 
+void UiPass::Draw(const FrameView& view, RenderStats& stats) {
+    if (quads_.empty()) return;
+    const float pixelsPerUnit = static_cast<float>(view.target.x) / view.logicalScreen.x;
     const std::size_t bytes = quads_.size() * sizeof(Quad);
     gpu::BindVertexArray(0);
     if (bytes > capacity_) {

@@ -32,15 +32,17 @@ void UISettings::SetMaterials() {
         }
         cachedMaterials.push_back(mesh->materials());
     }
-    for (std::size_t i = 0; i < kMeshCount; ++i) transparentMaterials.push_back(cachedMaterials[i]);
+    // Every slot is checked before any is replaced: a short list leaves no transparent look
+    // at all (rather than one that is partly the dog's own), so a blink stops at its first swap.
     for (std::size_t i = 0; i < kMeshCount; ++i) {
-        if (transparentMaterials[i].size() < kSlotsNeeded[i]) {
+        if (cachedMaterials[i].size() < kSlotsNeeded[i]) {
             ReportMissing("dog mesh " + std::to_string(i) + " has " +
-                          std::to_string(transparentMaterials[i].size()) +
+                          std::to_string(cachedMaterials[i].size()) +
                           " material slots, fewer than " + std::to_string(kSlotsNeeded[i]));
             return;
         }
     }
+    for (std::size_t i = 0; i < kMeshCount; ++i) transparentMaterials.push_back(cachedMaterials[i]);
     transparentMaterials[0][0] = dogBodyTransparent;
     transparentMaterials[1][0] = dogBodyTransparent;
     transparentMaterials[2][0] = dogBodyTransparent;

@@ -201,7 +201,8 @@ struct PhysicsScene {
     Script& Drive(GameObject& o, glm::vec3 start, glm::vec3 velocity) {
         auto* s = o.AddComponent<Script>();
         s->fixedUpdate = [start, velocity](Script& self) {
-            self.transform().SetPosition(start + velocity * (0.02f * static_cast<float>(self.steps)));
+            self.transform().SetPosition(start +
+                                         velocity * (0.02f * static_cast<float>(self.steps)));
         };
         return *s;
     }
@@ -220,8 +221,8 @@ inline std::vector<std::pair<std::uint64_t, std::string>> PassageHooks(int enter
 }
 
 /// The same as contact lines: each hook heard by every label in `labels`, in that order.
-inline std::vector<std::string> Passage(const std::vector<std::pair<std::string, std::string>>& labels,
-                                        int enter, int exit) {
+inline std::vector<std::string> Passage(
+    const std::vector<std::pair<std::string, std::string>>& labels, int enter, int exit) {
     std::vector<std::string> out;
     for (const auto& [frame, hook] : PassageHooks(enter, exit)) {
         for (const auto& [label, other] : labels) {

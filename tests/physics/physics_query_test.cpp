@@ -56,7 +56,10 @@ TEST_F(Queries, OverlapsFindTouchingCollidersInCreationOrderThroughTheirFilters)
         std::vector<std::string> sphere;  // the sphere at x 3, r 1.6: 1.4..4.6
     };
     const Case cases[] = {
-        {"everything active, triggers too", {}, {"Bone1", "Wall", "Bone2", "Ball"}, {"Wall", "Bone2"}},
+        {"everything active, triggers too",
+         {},
+         {"Bone1", "Wall", "Bone2", "Ball"},
+         {"Wall", "Bone2"}},
         {"by tag", bones, {"Bone1", "Bone2"}, {"Bone2"}},
         {"solids only", solids, {"Wall", "Ball"}, {"Wall"}},
         {"layer 3", layer3, {"Wall"}, {"Wall"}},

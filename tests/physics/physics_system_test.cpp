@@ -34,12 +34,12 @@ TEST(Gates, BoxOnAKinematicBodyEntersStaysAndExitsInThePredictedFrames) {
     const GateCase cases[] = {
         {"a 1 m gate at 10 m/s: z in [4.1, 6.1] at steps 21..30", 10, 0, 5.1f, 1.0f, 21, 31},
         {"a thin gate at 10 m/s: z in [2.52, 3.62] at steps 13..18", 10, 0, 3.07f, 0.1f, 13, 19},
-        {"a thin gate at 60 m/s: no step ends inside, the sweep of step 6 passes through it", 60,
-         0, 6.6f, 0.1f, 6, 7},
+        {"a thin gate at 60 m/s: no step ends inside, the sweep of step 6 passes through it", 60, 0,
+         6.6f, 0.1f, 6, 7},
         {"inside from the start: steps 1..4", 10, 0, 0.3f, 0.2f, 1, 5},
         {"a gate beside the lane (x from 1.1) is never touched", 10, 2.6f, 5.1f, 1.0f, 0, 0},
-        {"3 m per step is a teleport, not swept: the thin gate is jumped over", 150, 0, 4.5f,
-         0.1f, 0, 0},
+        {"3 m per step is a teleport, not swept: the thin gate is jumped over", 150, 0, 4.5f, 0.1f,
+         0, 0},
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -112,6 +112,53 @@ TEST(SwitchedOff, InsideAVolumeEndsWithoutExitAndBackOnEntersAgain) {
             if (line.find("Exit") == std::string::npos) expected.push_back(line);
         }
         EXPECT_EQ(s.contacts.lines(), expected) << Lines(s.contacts.lines());
+    }
+}
+
+TEST(SwitchedOff, BackOnAColliderTakesThePlaceAndSizeItWasGivenWhileOff) {
+    // A collider is off for a while (the dog's after a hit) while its object goes on being
+    // moved and its box resized; switched back on, it is where and as large as it is now.
+    // The thin gate spans z 3.05..3.15; the dog's 1 m box at z 0 is far from it.
+    struct Case {
+        const char* reason;
+        bool gateOff;  // else the dog's box is off
+        void (*whileOff)(GameObject& gate, GameObject& dog, BoxCollider& dogBox);
+    };
+    const Case cases[] = {
+        {"the dog moved to z 2.8 (2.3..3.3)", false,
+         [](GameObject&, GameObject& dog, BoxCollider&) {
+             dog.transform().SetPosition({0, 0, 2.8f});
+         }},
+        {"the dog's box stretched to 7 m (-0.5..6.5)", false,
+         [](GameObject&, GameObject&, BoxCollider& box) {
+             box.SetSize({1, 1, 7});
+             box.SetCenter({0, 0, 3});
+         }},
+        {"the static gate moved over the dog", true,
+         [](GameObject& gate, GameObject&, BoxCollider&) {
+             gate.transform().SetPosition({0, 0, 0.3f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        PhysicsScene s;
+        GameObject& gate = s.Object("Gate", {0, 0, 3.1f});
+        BoxCollider& gateBox = s.Box(gate, {3, 1, 0.1f}, true);
+        GameObject& dog = s.Object("Dog", {0, 0, 0});
+        BoxCollider& dogBox = s.Box(dog, {1, 1, 1}, false);
+        s.Body(dog, true);
+        s.Listen(dog);
+        BoxCollider& off = c.gateOff ? gateBox : dogBox;
+        off.SetEnabled(false);
+        s.Frames(3);
+        c.whileOff(gate, dog, dogBox);
+        s.Frames(3);  // steps 3..5
+        EXPECT_TRUE(s.contacts.lines().empty());
+        off.SetEnabled(true);
+        s.Frames(2);  // step 6 in frame 8
+        EXPECT_EQ(s.contacts.lines(), (std::vector<std::string>{"8 Dog OnTriggerEnter Gate",
+                                                                "8 Dog OnTriggerStay Gate"}))
+            << Lines(s.contacts.lines());
     }
 }
 
@@ -233,26 +280,32 @@ TEST(Delivery, PairsByWhenTheyBeganTriggersObjectFirstComponentsInOrder) {
         std::vector<const char*> lines;  // without the frame number
     };
     const StepLines table[] = {
-        {10, {"T2 OnTriggerEnter Nose", "Nose OnTriggerEnter T2",  //
-              "T2 OnTriggerStay Nose", "Nose OnTriggerStay T2"}},
-        {13, {"T2 OnTriggerStay Nose", "Nose OnTriggerStay T2",  // the older pair first
-              "T2 OnTriggerEnter Dog", "Dog:A OnTriggerEnter T2", "Dog:B OnTriggerEnter T2",
-              "T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2"}},
-        {14, {"T2 OnTriggerExit Nose", "Nose OnTriggerExit T2",  //
-              "T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2"}},
-        {18, {"T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2",
-              "T1 OnTriggerStay Nose", "Nose OnTriggerStay T1",  //
-              "T1 OnTriggerEnter Dog", "Dog:A OnTriggerEnter T1", "Dog:B OnTriggerEnter T1",
-              "T1 OnTriggerStay Dog", "Dog:A OnTriggerStay T1", "Dog:B OnTriggerStay T1"}},
-        {19, {"T2 OnTriggerExit Dog", "Dog:A OnTriggerExit T2", "Dog:B OnTriggerExit T2",
-              "T1 OnTriggerExit Nose", "Nose OnTriggerExit T1",  //
-              "T1 OnTriggerStay Dog", "Dog:A OnTriggerStay T1", "Dog:B OnTriggerStay T1"}},
+        {10,
+         {"T2 OnTriggerEnter Nose", "Nose OnTriggerEnter T2",  //
+          "T2 OnTriggerStay Nose", "Nose OnTriggerStay T2"}},
+        {13,
+         {"T2 OnTriggerStay Nose", "Nose OnTriggerStay T2",  // the older pair first
+          "T2 OnTriggerEnter Dog", "Dog:A OnTriggerEnter T2", "Dog:B OnTriggerEnter T2",
+          "T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2"}},
+        {14,
+         {"T2 OnTriggerExit Nose", "Nose OnTriggerExit T2",  //
+          "T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2"}},
+        {18,
+         {"T2 OnTriggerStay Dog", "Dog:A OnTriggerStay T2", "Dog:B OnTriggerStay T2",
+          "T1 OnTriggerStay Nose", "Nose OnTriggerStay T1",  //
+          "T1 OnTriggerEnter Dog", "Dog:A OnTriggerEnter T1", "Dog:B OnTriggerEnter T1",
+          "T1 OnTriggerStay Dog", "Dog:A OnTriggerStay T1", "Dog:B OnTriggerStay T1"}},
+        {19,
+         {"T2 OnTriggerExit Dog", "Dog:A OnTriggerExit T2", "Dog:B OnTriggerExit T2",
+          "T1 OnTriggerExit Nose", "Nose OnTriggerExit T1",  //
+          "T1 OnTriggerStay Dog", "Dog:A OnTriggerStay T1", "Dog:B OnTriggerStay T1"}},
         {24, {"T1 OnTriggerExit Dog", "Dog:A OnTriggerExit T1", "Dog:B OnTriggerExit T1"}},
-        {27, {"Right OnTriggerEnter Dog", "Dog:A OnTriggerEnter Right",  // older trigger first
-              "Dog:B OnTriggerEnter Right", "Right OnTriggerStay Dog", "Dog:A OnTriggerStay Right",
-              "Dog:B OnTriggerStay Right", "Left OnTriggerEnter Dog", "Dog:A OnTriggerEnter Left",
-              "Dog:B OnTriggerEnter Left", "Left OnTriggerStay Dog", "Dog:A OnTriggerStay Left",
-              "Dog:B OnTriggerStay Left"}},
+        {27,
+         {"Right OnTriggerEnter Dog", "Dog:A OnTriggerEnter Right",  // older trigger first
+          "Dog:B OnTriggerEnter Right", "Right OnTriggerStay Dog", "Dog:A OnTriggerStay Right",
+          "Dog:B OnTriggerStay Right", "Left OnTriggerEnter Dog", "Dog:A OnTriggerEnter Left",
+          "Dog:B OnTriggerEnter Left", "Left OnTriggerStay Dog", "Dog:A OnTriggerStay Left",
+          "Dog:B OnTriggerStay Left"}},
     };
     for (const StepLines& row : table) {
         SCOPED_TRACE("step " + std::to_string(row.step));
@@ -286,13 +339,15 @@ TEST(Delivery, OnlyLiveComponentsHearAndThrowingHooksAreContained) {
     s.world.Destroy(s.Listen(dog, "C"));
     s.Listen(dog, "D");
     s.Frames(2);
-    EXPECT_EQ(s.contacts.lines(),
-              (std::vector<std::string>{"2 Thrower OnTriggerEnter Volume", "2 A OnTriggerEnter Volume",
-                                        "2 D OnTriggerEnter Volume", "2 Thrower OnTriggerStay Volume",
-                                        "2 A OnTriggerStay Volume", "2 D OnTriggerStay Volume"}))
+    EXPECT_EQ(
+        s.contacts.lines(),
+        (std::vector<std::string>{"2 Thrower OnTriggerEnter Volume", "2 A OnTriggerEnter Volume",
+                                  "2 D OnTriggerEnter Volume", "2 Thrower OnTriggerStay Volume",
+                                  "2 A OnTriggerStay Volume", "2 D OnTriggerStay Volume"}))
         << Lines(s.contacts.lines());
-    EXPECT_EQ(s.errors.errors(),
-              (std::vector<std::string>{"Exception in OnTriggerEnter of \"Dog\" (Listener): boom"}));
+    EXPECT_EQ(
+        s.errors.errors(),
+        (std::vector<std::string>{"Exception in OnTriggerEnter of \"Dog\" (Listener): boom"}));
 }
 
 // --- Colliders follow their objects ----------------------------------------------------------
@@ -317,11 +372,11 @@ TEST(Follow, ABoxResizedInEveryLateUpdateReportsByItsCurrentSize) {
         box.SetCenter({0, 0, (length - 1.0f) / 2.0f});
     };
     s.Frames(30);
-    EXPECT_EQ(s.contacts.lines(), (std::vector<std::string>{
-                                      "14 Dog OnTriggerEnter Gate", "14 Dog OnTriggerStay Gate",
-                                      "15 Dog OnTriggerStay Gate", "16 Dog OnTriggerStay Gate",
-                                      "17 Dog OnTriggerStay Gate", "18 Dog OnTriggerStay Gate",
-                                      "20 Dog OnTriggerStay Gate", "21 Dog OnTriggerExit Gate"}))
+    EXPECT_EQ(s.contacts.lines(),
+              (std::vector<std::string>{"14 Dog OnTriggerEnter Gate", "14 Dog OnTriggerStay Gate",
+                                        "15 Dog OnTriggerStay Gate", "16 Dog OnTriggerStay Gate",
+                                        "17 Dog OnTriggerStay Gate", "18 Dog OnTriggerStay Gate",
+                                        "20 Dog OnTriggerStay Gate", "21 Dog OnTriggerExit Gate"}))
         << Lines(s.contacts.lines());
 }
 
@@ -347,12 +402,11 @@ TEST(Follow, CollidersFollowTheirObjectsAndAncestorsPlacementAndScale) {
     s.Frames(5);
     tunnel.transform().SetPosition({0, 0, 0.6f});  // the piece now at z 0
     s.Frames(1);
-    EXPECT_EQ(s.contacts.lines(),
-              (std::vector<std::string>{"5 Dog OnTriggerEnter Piece", "5 Dog OnTriggerStay Piece",
-                                        "6 Dog OnTriggerStay Piece", "8 Dog OnTriggerStay Piece",
-                                        "9 Dog OnTriggerStay Piece", "10 Dog OnTriggerExit Piece",
-                                        "15 Dog OnTriggerEnter Piece",
-                                        "15 Dog OnTriggerStay Piece"}))
+    EXPECT_EQ(s.contacts.lines(), (std::vector<std::string>{
+                                      "5 Dog OnTriggerEnter Piece", "5 Dog OnTriggerStay Piece",
+                                      "6 Dog OnTriggerStay Piece", "8 Dog OnTriggerStay Piece",
+                                      "9 Dog OnTriggerStay Piece", "10 Dog OnTriggerExit Piece",
+                                      "15 Dog OnTriggerEnter Piece", "15 Dog OnTriggerStay Piece"}))
         << Lines(s.contacts.lines());
 }
 
@@ -372,8 +426,8 @@ RunResult RunBusyLevel() {
     GameObject& ground = s.Object("Ground", {0, -0.5f, 50});
     s.Box(ground, {20, 1, 200}, false);
     for (int i = 0; i < 30; ++i) {
-        GameObject& g = s.Object("Bone" + std::to_string(i),
-                                 {static_cast<float>(i % 3 - 1), 0.5f, 2.0f + 1.5f * static_cast<float>(i)});
+        GameObject& g = s.Object("Bone" + std::to_string(i), {static_cast<float>(i % 3 - 1), 0.5f,
+                                                              2.0f + 1.5f * static_cast<float>(i)});
         g.SetTag("Bone");
         s.Box(g, {0.5f, 0.5f, 0.3f}, true);
     }
@@ -402,8 +456,8 @@ RunResult RunBusyLevel() {
         if (o.CompareTag("Bone")) {
             self.world().Destroy(o);
             if (thrown == nullptr) {
-                thrown = &self.world().Instantiate(thrownTemplate, o.transform().position() +
-                                                                       glm::vec3(0, 2, 0),
+                thrown = &self.world().Instantiate(thrownTemplate,
+                                                   o.transform().position() + glm::vec3(0, 2, 0),
                                                    glm::quat(1, 0, 0, 0));
                 thrown->GetComponent<Rigidbody>()->AddForce({-3, 2, 2}, engine::ForceMode::Impulse);
             }
@@ -461,8 +515,8 @@ TEST(Allocation, SteadyStepsThroughTheSceneAllocateNothing) {
     GameObject& ground = s.Object("Ground", {0, -0.5f, 150});
     s.Box(ground, {20, 1, 400}, false);
     for (int i = 0; i < 600; ++i) {
-        GameObject& t = s.Object("T", {static_cast<float>(i % 3 - 1) * 2.0f, 0.5f,
-                                       1.5f * static_cast<float>(i / 3)});
+        GameObject& t = s.Object(
+            "T", {static_cast<float>(i % 3 - 1) * 2.0f, 0.5f, 1.5f * static_cast<float>(i / 3)});
         s.Box(t, {1, 1, 1}, true);
         t.AddComponent<Counter>();
     }

@@ -34,6 +34,15 @@ TEST(Attachment, AColliderBelongsToTheNearestBodyInTheWorldOnItsObjectOrAbove) {
     part.SetParent(&elsewhere);  // no body there
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
     EXPECT_TRUE(w.GetColliderBody(box.id()).IsNull());
+    // It follows its new parent now, and no longer the old one.
+    s.physics.SyncTransforms();
+    elsewhere.transform().SetPosition({5, 0, 20});
+    rig.transform().SetPosition({0, 7, 0});
+    s.physics.SyncTransforms();
+    EXPECT_FLOAT_EQ(box.bounds().min.z, 20.5f);
+    EXPECT_FLOAT_EQ(box.bounds().min.y, -0.5f);
+    rig.transform().SetPosition({0, 0, 0});
+    elsewhere.transform().SetPosition({5, 0, 0});
     part.SetParent(&rig);
     EXPECT_EQ(box.attachedRigidbody(), &rigBody);
 
@@ -144,7 +153,8 @@ TEST(Dynamics, KnockedBallTurnsSolidAndDynamicKeepsItsImpulsesRollsAndComesToRes
 
     s.Frames(9);
     EXPECT_EQ(knockedIn, 9u);
-    EXPECT_EQ(ball.transform().position(), glm::vec3(0, 1, 3)) << "nothing moves until the next step";
+    EXPECT_EQ(ball.transform().position(), glm::vec3(0, 1, 3))
+        << "nothing moves until the next step";
     s.Frames(1);  // step 8: the first dynamic one
     // 15 m/s from the impulse, less what friction against the dog's box (which now pushes
     // the solid ball along z) takes in this step; without the impulse it would be 0.
@@ -198,8 +208,9 @@ TEST(Dynamics, KinematicDogAgainstADynamicBodyBeginsOnceOnBothObjects) {
     s.Frames(72);  // 60 steps
 
     EXPECT_EQ(s.contacts.lines(),
-              (std::vector<std::string>{"26 Dog:A OnCollisionEnter Ball", "26 Dog:B OnCollisionEnter Ball",
-                                        "26 Ball:C OnCollisionEnter Dog", "26 Ball:D OnCollisionEnter Dog"}))
+              (std::vector<std::string>{
+                  "26 Dog:A OnCollisionEnter Ball", "26 Dog:B OnCollisionEnter Ball",
+                  "26 Ball:C OnCollisionEnter Dog", "26 Ball:D OnCollisionEnter Dog"}))
         << Lines(s.contacts.lines());
     ASSERT_EQ(dogA.collisions.size(), 1u);
     const Collision& ofBall = dogA.collisions[0];
