@@ -12,14 +12,13 @@ namespace engine {
 
 namespace {
 
-// Decodes one UTF-8 code point at `i`, moving `i` past it; a malformed sequence gives '?' and
-// moves one byte on.
+// Decodes one UTF-8 code point at `i`, moving `i` past it. A malformed sequence (a stray
+// byte, or a lead byte whose continuation bytes are missing) gives one '?' and moves past the
+// bytes that belonged to it.
 std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
+    ++i;
+    if (b0 < 0x80) return b0;
     int extra = 0;
     std::uint32_t cp = 0;
     if ((b0 & 0xE0) == 0xC0) {
@@ -32,22 +31,13 @@ std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
         extra = 3;
         cp = b0 & 0x07;
     } else {
-        ++i;
         return '?';
     }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
         ++i;
-        return '?';
     }
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return '?';
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
     return cp;
 }
 

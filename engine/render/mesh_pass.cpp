@@ -22,8 +22,6 @@
 #include <typeinfo>
 #include <limits>
 
-#include <glm/gtc/matrix_inverse.hpp>
-
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -175,7 +173,13 @@ Result<void> MeshPass::Init() {
 MeshPass::GpuMesh* MeshPass::MeshFor(const MeshAsset& asset, RenderStats& stats) {
     const MeshData& data = asset.mesh();
     if (data.indices.empty() || data.positions.empty()) return nullptr;
-    auto& slot = meshes_[Key(asset.Id())];
+    const std::uint64_t key = Key(asset.Id());
+    // Neighbouring renderers often share a mesh: skip the lookup for a repeat.
+    if (lastMesh_ && lastMeshKey_ == key && lastMesh_->signature == data.positions.data() &&
+        lastMesh_->vertexCount == data.positions.size() && lastMesh_->indexCount == data.indices.size()) {
+        return lastMesh_;
+    }
+    auto& slot = meshes_[key];
     if (!slot) {
         slot = std::make_unique<GpuMesh>();
         slot->asset = asset.Id();
@@ -196,6 +200,8 @@ MeshPass::GpuMesh* MeshPass::MeshFor(const MeshAsset& asset, RenderStats& stats)
     GpuMesh& mesh = *slot;
     if (mesh.signature == data.positions.data() && mesh.vertexCount == data.positions.size() &&
         mesh.indexCount == data.indices.size()) {
+        lastMesh_ = &mesh;
+        lastMeshKey_ = key;
         return &mesh;
     }
     // First sight, or the asset was rebuilt: upload into the same buffers, so vertex arrays
@@ -222,6 +228,8 @@ MeshPass::GpuMesh* MeshPass::MeshFor(const MeshAsset& asset, RenderStats& stats)
     mesh.boundsMin = data.boundsMin;
     mesh.boundsMax = data.boundsMax;
     ++stats.meshUploads;
+    lastMesh_ = &mesh;
+    lastMeshKey_ = key;
     return &mesh;
 }
 
@@ -286,6 +294,7 @@ MeshPass::GpuSkin* MeshPass::SkinFor(SkinnedMeshRenderer& renderer, GpuMesh& mes
 }
 
 void MeshPass::Sweep() {
+    lastMesh_ = nullptr;
     for (auto it = skins_.begin(); it != skins_.end();) {
         if (it->second->lastFrame + kSweepInterval < frame_) {
             gpu::DestroyVertexArray(it->second->vertexArray);
@@ -364,7 +373,8 @@ void MeshPass::Visit(GameObject& object, const glm::mat4& parentWorld, const Fra
     // cheaper than a cast; other classes (a game's own renderer) go through the cast.
     const MeshFilter* filter = nullptr;
     for (const auto& c : object.components()) {
-        const std::type_info& type = typeid(*c);
+        const Component& component = *c;
+        const std::type_info& type = typeid(component);
         if (type == typeid(MeshFilter)) {
             if (!filter) filter = static_cast<const MeshFilter*>(c.get());
             continue;
@@ -423,8 +433,14 @@ void MeshPass::AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned,
 
     Instance instance;
     for (int i = 0; i < 4; ++i) instance.model[i] = world[i];
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(world));
-    for (int i = 0; i < 3; ++i) instance.normal[i] = normal[i];
+    // Normals turn by the inverse transpose of the model's linear part; its cofactor matrix is
+    // that times the determinant, and the shader normalises, so the cofactors do (three cross
+    // products instead of an inverse), their sign fixed for mirrored objects.
+    const glm::vec3 c0(world[0]), c1(world[1]), c2(world[2]);
+    const float side = glm::dot(c0, glm::cross(c1, c2)) < 0.0f ? -1.0f : 1.0f;
+    instance.normal[0] = side * glm::cross(c1, c2);
+    instance.normal[1] = side * glm::cross(c2, c0);
+    instance.normal[2] = side * glm::cross(c0, c1);
     const auto instanceIndex = static_cast<std::uint32_t>(itemInstances_.size());
     itemInstances_.push_back(instance);
 

@@ -142,6 +142,8 @@ private:
     QuadCorners quad_;
 
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    GpuMesh* lastMesh_ = nullptr;  // the last one looked up, and its key
+    std::uint64_t lastMeshKey_ = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuSkin>> skins_;
     std::uint64_t frame_ = 0;
 

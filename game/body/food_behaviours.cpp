@@ -28,8 +28,9 @@ void FoodBehaviours::CreateFood() {
 
     engine::GameObject* player = w.FindByName("Player");
     if (!player) {
-        engine::Log::Error("game", "FoodBehaviours: there is no object named \"Player\" to "
-                                   "carry the food");
+        engine::Log::Error("game",
+                           "FoodBehaviours: there is no object named \"Player\" to "
+                           "carry the food");
         return;
     }
     piece.SetParent(player, true);
@@ -43,8 +44,9 @@ void FoodBehaviours::CreateFood() {
         engine::GameObject* spline = w.FindByName("Spline");
         auto* path = spline ? spline->GetComponent<engine::SplinePath>() : nullptr;
         if (!path) {
-            engine::Log::Error("game", "FoodBehaviours: there is no object named \"Spline\" "
-                                       "with a path for the food");
+            engine::Log::Error("game",
+                               "FoodBehaviours: there is no object named \"Spline\" "
+                               "with a path for the food");
             return;
         }
         follower->path = path;

@@ -131,9 +131,7 @@ protected:
         engine::SetPrefs(nullptr);
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(log_.empty()) << "unexpected log: " << log_.front();
-    }
+    void TearDown() override { EXPECT_TRUE(log_.empty()) << "unexpected log: " << log_.front(); }
 
     /// The warnings and errors logged so far, taken out of the fixture's check.
     std::vector<std::string> TakeLog() {

@@ -42,7 +42,8 @@ TEST_F(DogPartsTest, PointsFourApartGiveAFourLongBoxTwoAheadAndHalfAboveTheRearP
     EXPECT_NEAR(4.0f, rig.box->size().z, 1e-6f);
     EXPECT_NEAR(rear.z + 2.0f, Pos(rig.collider).z, 1e-6f);
     EXPECT_NEAR(rear.y + 0.5f, Pos(rig.collider).y, 1e-6f);
-    EXPECT_EQ(glm::vec3(1.0f), rig.head->transform().localScale()) << "the stretch stays in the body";
+    EXPECT_EQ(glm::vec3(1.0f), rig.head->transform().localScale())
+        << "the stretch stays in the body";
     EXPECT_EQ(glm::vec3(1.0f), rig.butt->transform().localScale());
 }
 
@@ -76,7 +77,9 @@ struct GrowthCase {
     float target;
 };
 
-inline void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.why; }
+inline void PrintTo(const GrowthCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class DogGrowthTest : public DogPartsTest, public ::testing::WithParamInterface<GrowthCase> {};
 
@@ -107,12 +110,12 @@ TEST_P(DogGrowthTest, ReachesStartLengthPlusBonesInATenthOfASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DogGrowthTest,
-    ::testing::Values(
-        GrowthCase{"one unit long, three bones", 1.0f, 1.0f, 3, 4.0f},
-        GrowthCase{"the starting dog eats its first bone", 3.0f, 3.0f, 1, 4.0f},
-        GrowthCase{"halfway through a shrink: aims at the count, not one more than now", 1.0f,
-                   2.5f, 3, 4.0f},
-        GrowthCase{"no bones: back to the rest length", 3.0f, 3.5f, 0, 3.0f}));
+    ::testing::Values(GrowthCase{"one unit long, three bones", 1.0f, 1.0f, 3, 4.0f},
+                      GrowthCase{"the starting dog eats its first bone", 3.0f, 3.0f, 1, 4.0f},
+                      GrowthCase{
+                          "halfway through a shrink: aims at the count, not one more than now",
+                          1.0f, 2.5f, 3, 4.0f},
+                      GrowthCase{"no bones: back to the rest length", 3.0f, 3.5f, 0, 3.0f}));
 
 TEST_F(DogPartsTest, ABoneDuringARunningShrinkGrowsToTheCountOfThatMoment) {
     rig.body->transform().SetLocalScale({1.0f, 1.0f, 1.0f});

@@ -59,7 +59,9 @@ struct TravelCase {
     int popFrame;  // the frame of the first pop, counted from the frame the piece was made in;
                    // 0: it never pops
 };
-inline void PrintTo(const TravelCase& c, std::ostream* os) { *os << c.why; }
+inline void PrintTo(const TravelCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class FoodTravelTest : public FoodTest, public ::testing::WithParamInterface<TravelCase> {};
 

@@ -68,7 +68,9 @@ struct BlinkCase {
     float ghostTime;
     int framesPerSwap;  // ghostTime / 6 in frames of 1/60 s
 };
-inline void PrintTo(const BlinkCase& c, std::ostream* os) { *os << c.why; }
+inline void PrintTo(const BlinkCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class BlinkTest : public UISettingsTest, public ::testing::WithParamInterface<BlinkCase> {};
 
@@ -91,11 +93,10 @@ TEST_P(BlinkTest, SixSwapsOverGhostTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlinkTest,
-    ::testing::Values(BlinkCase{"the default second", 1.0f, 10},
-                      BlinkCase{"0.6 s", 0.6f, 6},
-                      BlinkCase{"the end delay's 1.2 s", 1.2f, 12}));
+INSTANTIATE_TEST_SUITE_P(Cases, BlinkTest,
+                         ::testing::Values(BlinkCase{"the default second", 1.0f, 10},
+                                           BlinkCase{"0.6 s", 0.6f, 6},
+                                           BlinkCase{"the end delay's 1.2 s", 1.2f, 12}));
 
 // A second blink while the first runs: the flag is cleared at once (the dog still looks
 // transparent), and the two routines swap on their own timers. The first had five swaps

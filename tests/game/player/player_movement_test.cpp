@@ -67,8 +67,8 @@ TEST_F(PlayerMovementTest, OnlyPlayWithTranslationOnMovesTheDog) {
         const char* legs;
     };
     const Case cases[] = {
-        {"Idle waits for the first press", CharacterState::Idle, true, false,
-         CharacterState::Idle, 0, "Idle"},
+        {"Idle waits for the first press", CharacterState::Idle, true, false, CharacterState::Idle,
+         0, "Idle"},
         {"translation off: the run starts but the dog stands", CharacterState::Idle, false, true,
          CharacterState::Play, 0, "Run"},
         {"Play runs on", CharacterState::Play, true, false, CharacterState::Play, 3, "Idle"},
@@ -76,8 +76,8 @@ TEST_F(PlayerMovementTest, OnlyPlayWithTranslationOnMovesTheDog) {
          true, CharacterState::Play, 0, "Idle"},
         {"a lost run stays lost", CharacterState::Lose, true, true, CharacterState::Lose, 0,
          "Idle"},
-        {"a finished run stays finished", CharacterState::End, true, true, CharacterState::End,
-         0, "Idle"},
+        {"a finished run stays finished", CharacterState::End, true, true, CharacterState::End, 0,
+         "Idle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

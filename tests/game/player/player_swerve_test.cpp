@@ -27,19 +27,22 @@ TEST_F(PlayerSwerveTest, WorkedChaseFrameByFrame) {
         float pull;   // lerpDecreaseValue
         float cap;    // clampValue
     };
+    // One frame a line.
+    // clang-format off
     const Row rows[] = {
         {1, 1.667f, kNone, 100.0f, 10.0f},
         {2, 3.333f, kNone, 100.0f, 10.0f},
         {3, 5.0f, kNone, 100.0f, 10.0f},
         {4, 6.667f, kNone, 100.0f, 10.0f},
         {5, 8.333f, kNone, 100.0f, 10.0f},
-        {6, 10.0f, 0.583f, 100.0f, 10.0f},   // at the cap
-        {14, 10.0f, 1.917f, 100.0f, 10.0f},  // still behind the back rig
-        {15, 10.0f, 2.083f, 100.0f, 10.0f},  // passes it
+        {6, 10.0f, 0.583f, 100.0f, 10.0f},     // at the cap
+        {14, 10.0f, 1.917f, 100.0f, 10.0f},    // still behind the back rig
+        {15, 10.0f, 2.083f, 100.0f, 10.0f},    // passes it
         {16, 8.333f, kNone, 98.333f, 9.333f},  // first decay: moving away
         {21, 0.417f, 2.516f, 90.0f, 6.0f},     // the farthest point
         {22, -1.083f, kNone, 90.0f, 6.0f},     // turned back: no decay towards the back rig
     };
+    // clang-format on
     rig.settings->state = CharacterState::Play;
     SetX(rig.backRig, 2.0f);
     swerve().lerpDecreaseValue = 100.0f;
@@ -82,10 +85,10 @@ TEST_F(PlayerSwerveTest, KickAfterADragOfMoreThanAHundredPixels) {
     const Case cases[] = {
         {"101 right, forward rig left of the back rig", 101.0f, 0.0f, 9.0f, true, 9.0f, 15.0f},
         {"101 right, forward rig right of it", 101.0f, 2.0f, 9.0f, true, -9.0f, 15.0f},
-        {"101 right, rigs aligned: no speed, and the alignment resets the cap", 101.0f, 1.0f,
-         9.0f, true, 0.0f, 10.0f},
-        {"101 left: the kick points at the back rig, not along the drag", -101.0f, 0.0f, 9.0f,
-         true, 9.0f, 15.0f},
+        {"101 right, rigs aligned: no speed, and the alignment resets the cap", 101.0f, 1.0f, 9.0f,
+         true, 0.0f, 10.0f},
+        {"101 left: the kick points at the back rig, not along the drag", -101.0f, 0.0f, 9.0f, true,
+         9.0f, 15.0f},
         {"a kick above the cap is capped in the same frame", 101.0f, 0.0f, 20.0f, true, 15.0f,
          15.0f},
         {"exactly 100 right: no kick, three frames of pull", 100.0f, 0.0f, 9.0f, false, 5.0f,
@@ -186,11 +189,10 @@ TEST_F(PlayerSwerveTest, LaneLimitsOfEveryClampState) {
         {"big left exit, right", ClampState::OutTunnelBigLeft, 0.0f, 540.0f, 0.5f},
         {"entering the right exit from the middle, no finger", ClampState::OutTunnelRight, 0.0f,
          0.0f, 2.5f},
-        {"entering the left exit from the middle, no finger", ClampState::OutTunnelLeft, 0.0f,
-         0.0f, -2.5f},
+        {"entering the left exit from the middle, no finger", ClampState::OutTunnelLeft, 0.0f, 0.0f,
+         -2.5f},
         {"in a tunnel the drag does nothing", ClampState::InTunnels, 1.0f, 540.0f, 1.0f},
-        {"in a tunnel nothing limits the rig either", ClampState::InTunnels, 7.0f, -540.0f,
-         7.0f},
+        {"in a tunnel nothing limits the rig either", ClampState::InTunnels, 7.0f, -540.0f, 7.0f},
         {"a left hand holds the steering", ClampState::HandLeft, 1.0f, 540.0f, 1.0f},
         {"a right hand holds the steering", ClampState::HandRight, 1.0f, -540.0f, 1.0f},
     };
@@ -264,18 +266,18 @@ TEST_F(PlayerSwerveTest, OneFrameOfTheChase) {
         float speedAfter, forwardXAfter, pullAfter, capAfter;
     };
     const Case cases[] = {
-        {"a speed above the cap comes down to it", kFrame, 0.0f, 3.0f, 12.0f, 60.0f, 10.0f,
-         10.0f, 10.0f / 60.0f, 60.0f, 10.0f},
+        {"a speed above the cap comes down to it", kFrame, 0.0f, 3.0f, 12.0f, 60.0f, 10.0f, 10.0f,
+         10.0f / 60.0f, 60.0f, 10.0f},
         {"a speed below minus the cap comes up to it", kFrame, 3.0f, 0.0f, -12.0f, 60.0f, 10.0f,
          -10.0f, 3.0f - 10.0f / 60.0f, 60.0f, 10.0f},
         {"a negative cap turns every speed into minus the cap", kFrame, 0.0f, 3.0f, 5.0f, 60.0f,
          -2.0f, 2.0f, 2.0f / 60.0f, 60.0f, -2.0f},
         {"no pull left: the forward rig glides at rate 2 whatever its speed", kFrame, 0.0f, 3.0f,
          7.0f, 0.0f, 10.0f, 7.0f, 0.1f, 0.0f, 10.0f},
-        {"a long frame glides all the way", 0.6, 0.0f, 3.0f, 7.0f, -5.0f, 10.0f, 4.0f, 3.0f,
-         -5.0f, 10.0f},
-        {"rigs lined up: pull and cap reset, nothing moves", kFrame, 2.0f, 2.0f, 2.0f, 30.0f,
-         3.0f, 2.0f, 2.0f, 100.0f, 10.0f},
+        {"a long frame glides all the way", 0.6, 0.0f, 3.0f, 7.0f, -5.0f, 10.0f, 4.0f, 3.0f, -5.0f,
+         10.0f},
+        {"rigs lined up: pull and cap reset, nothing moves", kFrame, 2.0f, 2.0f, 2.0f, 30.0f, 3.0f,
+         2.0f, 2.0f, 100.0f, 10.0f},
     };
     rig.settings->state = CharacterState::Play;
     for (const Case& c : cases) {
