@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play test test-release test-web test-asan bench clean format
+.PHONY: all setup build play test test-release test-web test-asan test-fuzz fuzz bench clean format
 
 all: build
 
@@ -18,7 +18,7 @@ build: setup
 play: build
 	./build/release/app/dogrun --headless --frames 400 --trace -
 
-test: setup test-release test-web test-asan
+test: setup test-release test-web test-asan test-fuzz
 	@echo "make test: all stages passed"
 
 test-release:
@@ -35,6 +35,15 @@ test-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Each libFuzzer target for a few seconds on its seed corpus, side by side (clang build in
+# build/fuzz); a minute or less in all.
+test-fuzz:
+	JOBS=$(JOBS) bash scripts/fuzz.sh ci
+
+# By hand: each fuzzer for at least ten million executions, with the counts at the end.
+fuzz: setup
+	JOBS=$(JOBS) bash scripts/fuzz.sh long
 
 bench: build
 	bash scripts/bench.sh

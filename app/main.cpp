@@ -12,6 +12,9 @@
 #include "app/options.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
+#include "app/windowed.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/sdl_audio.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -100,13 +103,7 @@ int Run(const dogrun::Options& options) {
     RegisterTypes();
     const std::string contentDir = options.content.value_or(DOGRUN_CONTENT_DIR);
     if (options.checkContent) return CheckContent(contentDir);
-    if (options.bot || options.screenshot) {
-        return Usage("--bot and --screenshot need the gameplay and the renderer, which this "
-                     "build does not have yet");
-    }
-    if (!options.headless) {
-        std::fprintf(stderr, "dogrun: this build has no window yet; running headless\n");
-    }
+    if (options.bot) return Usage("--bot needs the autopilot, which this build does not have yet");
 
     // The preference store: the data folder's SQLite file.
     engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir);
@@ -220,17 +217,48 @@ int Run(const dogrun::Options& options) {
 
     world.LoadSceneNow(startScene);
     int status = 0;
-    const bool untilRounds = options.levels.has_value() || !options.frames.has_value();
     const int roundLimit = options.levels.value_or(1);
-    for (;;) {
-        driver.Step();
-        if (options.frames && world.frameCount() >= *options.frames) break;
-        if (untilRounds && rounds >= roundLimit) break;
-        if (untilRounds && world.frameCount() - lastRoundEnd > kStuckFrames) {
+    // The stop conditions, checked after every frame; false stops the run. Rounds are counted
+    // with --levels, and headless without --frames (one round); a window otherwise plays on
+    // until it is closed.
+    const bool countRounds = options.levels.has_value() || (options.headless && !options.frames);
+    auto keepGoing = [&]() {
+        if (options.frames && world.frameCount() >= *options.frames) return false;
+        if (!countRounds) return true;
+        if (rounds >= roundLimit) return false;
+        if (world.frameCount() - lastRoundEnd > kStuckFrames) {
             engine::Log::Error("app", "The round is stuck: no end after " +
                                           std::to_string(kStuckFrames) + " frames");
             status = 1;
-            break;
+            return false;
+        }
+        return true;
+    };
+
+    if (!options.headless) {
+        // Sound plays while there is a window; without a device the game is silent.
+        engine::SdlAudioOutput sound(engine::AudioSystem::Of(world).mixer());
+        dogrun::WindowOptions window;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+        window.frames = options.frames;
+        window.screenshot = options.screenshot;
+        if (options.input) {
+            // A pointer script drives the window instead of the mouse.
+            window.windowPointer = false;
+            window.beforeFrame = [&driver](engine::World&) { driver.ApplyScriptForNextFrame(); };
+        }
+        window.onFrame = [&](engine::World&) { return keepGoing(); };
+        const int windowStatus = dogrun::RunWindowed(world, window);
+        if (windowStatus != 0) status = windowStatus;
+    } else {
+        for (;;) {
+            driver.Step();
+            if (!keepGoing()) break;
+        }
+        if (options.screenshot &&
+            !dogrun::RenderScreenshotOffscreen(world, 0, 0, *options.screenshot)) {
+            status = 1;
         }
     }
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());

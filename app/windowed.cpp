@@ -58,7 +58,7 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     engine::FramePacer pacer;
     std::uint64_t frames = 0;
     int status = 0;
-    while (window.value()->PumpEvents(world)) {
+    while (window.value()->PumpEvents(world, options.windowPointer)) {
         if (window.value()->minimized()) {
             pacer.Pause();
             window.value()->WaitForEvent(100);
@@ -66,6 +66,7 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         }
         const glm::ivec2 drawable = window.value()->drawableSize();
         renderer.value()->SetWindowTarget(drawable.x, drawable.y);
+        if (options.beforeFrame) options.beforeFrame(world);
         world.Step(pacer.BeginFrame(world.targetFrameRate()));
         ++frames;
         bool stop = options.frames && frames >= *options.frames;

@@ -34,6 +34,12 @@ struct WindowOptions {
     std::optional<std::uint64_t> frames;
     /// Write a PNG of the last frame here when the loop stops (by frames, onFrame or closing).
     std::optional<std::string> screenshot;
+    /// Feed the window's mouse and touches to the world as its pointer; off while a bot or a
+    /// pointer script drives it (through beforeFrame).
+    bool windowPointer = true;
+    /// Called before every frame is stepped, after the window's events (feed a scripted
+    /// pointer here with World::FeedPointer).
+    std::function<void(engine::World&)> beforeFrame;
     /// Called after every frame (drawn, not yet shown); returning false stops the loop.
     std::function<bool(engine::World&)> onFrame;
 };

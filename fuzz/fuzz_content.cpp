@@ -8,9 +8,13 @@
 // then a few frames run, with the pointer pressed so start controls fire), as a data asset
 // and as a template (which is then instantiated). The other files are there for references:
 // templates, assets, levels, or a "build" file that replaces the scene list.
+//
+// Nothing is logged while fuzzing; DOGRUN_FUZZ_LOG=1 in the environment logs every problem,
+// to see what one input (a crash, a seed) does: DOGRUN_FUZZ_LOG=1 ./fuzz_content FILE
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +33,11 @@
 
 namespace {
 
-// Far more than any shipped file and more than a scene needs; keeps one input from building
-// a huge world the fuzzer then spends its time destroying.
-constexpr std::size_t kMaxFiles = 16;
+bool gLog = false;
+
+// Room for the whole shipped content folder (about two dozen files) in one input; the cap
+// keeps a mutated input from splitting into thousands of files.
+constexpr std::size_t kMaxFiles = 64;
 
 std::shared_ptr<engine::data::MemoryFileSource> Unpack(std::string_view input) {
     auto files = std::make_shared<engine::data::MemoryFileSource>();
@@ -61,7 +67,8 @@ std::shared_ptr<engine::data::MemoryFileSource> Unpack(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Log::SetConsoleEnabled(false);
+    gLog = std::getenv("DOGRUN_FUZZ_LOG") != nullptr;
+    engine::Log::SetConsoleEnabled(gLog);
     engine::data::TypeRegistry& registry = engine::data::TypeRegistry::Get();
     engine::RegisterAllEngineTypes(registry);
     Quorrin::RegisterTemplateTypes(registry);
@@ -80,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::World world;
         engine::InstallEngineSystems(world);
         engine::data::Content& content = engine::data::Content::Attach(world, files);
-        content.SetLogging(false);
+        content.SetLogging(gLog);
 
         if (content.RegisterBuildScenes().ok() && world.HasScene(0) && world.LoadSceneNow(0)) {
             engine::HeadlessDriver driver(world);

@@ -1,7 +1,8 @@
 // QuorConverter::StringToVector2 on arbitrary text. Its one allowed failure is
 // engine::FormatException (a piece that is not a number); anything else escaping is a crash.
-// The text the converter writes must read back to the same vector whenever it reads at all:
-// every input's first eight bytes, taken as two floats, are written and read back too.
+// The text the converter writes must read back to the same vector whenever it reads at all
+// (below: the one form it cannot read): every input's first eight bytes, taken as two floats,
+// are written and read back too.
 
 #include <cmath>
 #include <cstddef>
@@ -38,7 +39,17 @@ bool Read(const std::string& text, glm::vec2& out) {
 void CheckRoundTrip(glm::vec2 value) {
     const std::string text = QuorConverter::Vector2ToString(value);
     glm::vec2 back{};
-    if (!Read(text, back)) return;
+    if (!Read(text, back)) {
+        // The one text of its own the converter cannot read: a component in scientific form
+        // with a positive exponent ("1e+06+2"), whose "+" splits it in the wrong place. That
+        // takes a round number of at least 100000 (or a huge one), never a pointer position
+        // or delta; any other failure is a fault.
+        if (text.find("e+") == std::string::npos) {
+            std::fprintf(stderr, "fuzz_vector2: cannot read its own \"%s\"\n", text.c_str());
+            std::abort();
+        }
+        return;
+    }
     if (!Same(back.x, value.x) || !Same(back.y, value.y)) {
         std::fprintf(stderr, "fuzz_vector2: \"%s\" read back as %s\n", text.c_str(),
                      QuorConverter::Vector2ToString(back).c_str());

@@ -41,12 +41,16 @@ void HeadlessDriver::Apply(const PointerScriptEvent& e) {
     }
 }
 
+void HeadlessDriver::ApplyScriptForNextFrame() {
+    const std::uint64_t next = world_.frameCount() + 1;
+    while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= next) {
+        Apply(script_[nextEvent_++]);
+    }
+}
+
 void HeadlessDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        const std::uint64_t next = world_.frameCount() + 1;
-        while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= next) {
-            Apply(script_[nextEvent_++]);
-        }
+        ApplyScriptForNextFrame();
         world_.Step(frameTime_);
     }
 }

@@ -53,6 +53,9 @@ public:
 
     /// Runs `frames` frames of the fixed frame time.
     void Step(int frames = 1);
+    /// Feeds the world the script's events for the next frame without stepping it (for a
+    /// loop that steps the world itself, such as a window's).
+    void ApplyScriptForNextFrame();
 
     [[nodiscard]] World& world() { return world_; }
 

@@ -10,7 +10,13 @@ namespace {
 
 // SDL is started by the window and stopped with it.
 Result<void> StartVideo(bool offscreen) {
-    if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The hint outlives the window: set or clear it each time (clearing falls back to the
+    // SDL_VIDEODRIVER environment variable, if any).
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     // A touch must not also arrive as a mouse click (PointerTracker would see it twice),
     // and a mouse must not pretend to be a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -63,6 +69,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
 }
 
 Window::~Window() {
+    // Release the context first: the driver frees a current context's buffers only later.
+    if (context_) SDL_GL_MakeCurrent(window_, nullptr);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -138,13 +146,13 @@ void Window::HandleEvent(const SDL_Event& e) {
     }
 }
 
-bool Window::PumpEvents(World& world) {
+bool Window::PumpEvents(World& world, bool feedPointer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     const glm::ivec2 size = drawableSize();
     if (size.x > 0 && size.y > 0) world.SetScreenSize(size.x, size.y);
     const PointerTracker::Sample s = pointer_.TakeSample();
-    world.FeedPointer(s.pressed, s.position);
+    if (feedPointer) world.FeedPointer(s.pressed, s.position);
     return !quit_;
 }
 

@@ -52,9 +52,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Handles every pending event and feeds this frame's pointer sample and screen size to
-    /// `world`. Returns false once the window has been asked to close.
-    bool PumpEvents(World& world);
+    /// Handles every pending event and feeds the screen size and, with `feedPointer`, this
+    /// frame's pointer sample to `world`. Returns false once the window has been asked to close.
+    bool PumpEvents(World& world, bool feedPointer = true);
     /// Iconified or sent to the background: stop stepping until it is back.
     [[nodiscard]] bool minimized() const { return minimized_; }
     /// Sleeps until an event arrives or `timeoutMs` have passed (while minimised).

@@ -13,14 +13,20 @@
 //
 // Finding renderers. The pass walks the loaded scenes' hierarchies from their roots, skipping
 // inactive subtrees, and builds each object's world matrix from its parent's on the way down
-// (one multiply per object instead of a walk up the parents per renderer).
+// (one multiply per object instead of a walk up the parents per renderer). Components are
+// told apart by their exact type where they are the engine's own classes, and a class found
+// to be no renderer is remembered, so the walk casts almost nothing. (Objects of the
+// persistent store are not part of a loaded scene's hierarchy and are not drawn; the game
+// keeps only its analytics hooks there.)
+//
+// Sorting. The items are sorted through compact integer keys rather than moved themselves.
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <typeinfo>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"

@@ -24,6 +24,7 @@ namespace engine {
 
 class GameObject;
 class GraphicsSettings;
+class Label;
 class Material;
 class MeshFilter;
 class Renderer;
@@ -238,7 +239,7 @@ private:
     };
 
     Font* FontFor(World& world, const std::string& path, const RenderSettings& settings);
-    void AddLabel(Font& font, const class Label& label, const ScreenRect& rect, float scale,
+    void AddLabel(Font& font, const Label& label, const ScreenRect& rect, float scale,
                   float pixelsPerUnit);
 
     gpu::Id program_ = 0;

@@ -17,9 +17,9 @@
 // What a frame draws, in order:
 //   1 the sky: the GraphicsSettings' sky gradient by elevation, over the whole screen;
 //   2 opaque meshes: every visible MeshRenderer (its MeshFilter's mesh) and
-//     SkinnedMeshRenderer (bent on the GPU by its bone matrices) of the loaded scenes, one
-//     material per submesh slot (a slot without a material draws in plain white); renderers
-//     sharing a mesh and a material are one instanced draw call;
+//     SkinnedMeshRenderer (bent on the GPU by its bone matrices) of the loaded scenes that is
+//     in view, one material per submesh slot (a slot without a material draws in plain
+//     white); renderers sharing a mesh and a material are one instanced draw call;
 //   3 blob shadows: a soft dark ellipse on the ground plane under each renderer whose
 //     `castBlobShadow` is set, fading as the object rises;
 //   4 transparent meshes, back to front by distance from the camera;
@@ -28,6 +28,9 @@
 //   6 the UI: every canvas of the UISystem in its draw order, as one draw call per font —
 //     images as distance-field shapes, labels as distance-field text with outlines, buttons
 //     held down drawn with their pressed scale and tint.
+// Materials: their colour times their procedural main texture (textures.h), whose uv is
+// scaled by mainTextureScale and moved by mainTextureOffset, plus their emission; the colour's
+// alpha counts on transparent materials only.
 // Lighting: the GraphicsSettings' most recently enabled directional light and ambient light
 // (RenderSettings::defaultLight* while no directional light is on). A surface's colour is its
 // material's colour times a light that blends from the ambient light (faces turned away) to
@@ -40,8 +43,12 @@
 // vertical field of view, its clipping planes), with the target's aspect; with no brain,
 // RenderSettings::defaultCamera.
 //
+// Labels draw in their `font` (a path in the content folder, read through
+// RenderSettings::files or else the world's Content), by default fonts/DejaVuSans-Bold.ttf.
+//
 // Costs: a mesh is uploaded once, on its first frame, and kept until its asset is gone; a
-// frame in steady state allocates nothing (the buffers grow to the largest frame seen).
+// frame in steady state allocates nothing (the buffers grow to the largest frame seen, a
+// glyph is baked the first time it shows). stats() tells the draw calls of the last frame.
 
 #include <cstdint>
 #include <memory>
@@ -131,10 +138,12 @@ public:
     /// Waits until the driver has finished drawing everything submitted (benchmarks).
     void Finish();
 
-    /// The last frame's pixels, RGBA rows top first; false when there is none. From a
-    /// window, call it before the buffers are swapped.
+    /// The last frame's pixels, RGBA rows top first, into `rgba` (resized to width × height
+    /// × 4); false when nothing has been drawn yet. From a window, call it before the buffers
+    /// are swapped.
     bool ReadPixels(std::vector<std::uint8_t>& rgba);
 
+    /// The look's tuning; a change shows from the next frame on.
     RenderSettings& settings();
 
 private:

@@ -164,7 +164,9 @@ void main() {
     // Height by elevation: 0 at the horizon (and below it), 1 straight up.
     float h = clamp(asin(clamp(dir.y, -1.0, 1.0)) / 1.5707963, 0.0, 1.0);
     float u = (h * (uSamples - 1.0) + 0.5) / uSamples;
-    fragColor = vec4(texture(uGradient, vec2(u, 0.5)).rgb, 1.0);
+    // Half a step of noise breaks the gentle gradient's 8-bit bands (the same on every frame).
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    fragColor = vec4(texture(uGradient, vec2(u, 0.5)).rgb + noise / 255.0, 1.0);
 }
 )";
     return s;

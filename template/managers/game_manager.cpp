@@ -44,13 +44,17 @@ engine::Routine GameManager::EndRoutine() {
     RaiseIfSet(OnEnd);
 }
 
+// The entry points below are wired from designer data; without game data (Start has said so)
+// there is no round to play, so they do nothing rather than crash.
+
 void GameManager::PlayGame() {
+    if (!gameData) return;
     gameData->gameState = GameState::Play;
     RaiseIfSet(OnPlay);
 }
 
 void GameManager::WinListener() {
-    if (gameData->gameState == GameState::Win) return;
+    if (!gameData || gameData->gameState == GameState::Win) return;
     gameData->gameState = GameState::Win;
     const TValue level = gameData->GetVariable("Level").Value();
     if (const auto* n = std::get_if<std::int32_t>(&level)) {
@@ -67,12 +71,13 @@ void GameManager::WinListener() {
 }
 
 void GameManager::LoseListener() {
-    if (gameData->gameState == GameState::Lose) return;
+    if (!gameData || gameData->gameState == GameState::Lose) return;
     gameData->gameState = GameState::Lose;
     endRoutine = StartRoutine(EndRoutine());
 }
 
 void GameManager::ResetGame() {
+    if (!gameData) return;
     RaiseIfSet(OnReset);
     StartRoutine(InitializeGame());
 }

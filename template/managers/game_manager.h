@@ -9,7 +9,7 @@
 //   end of frame 2               OnLoadComplete with "Level" read again
 //   end of frame 3               OnStart
 // PlayGame, WinListener, LoseListener and ResetGame are entry points for scene wiring; no
-// code calls them.
+// code calls them. Without gameData (an error at Start) they do nothing.
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"

@@ -1,5 +1,6 @@
 #include "template/managers/save_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -62,7 +63,11 @@ bool ReadVariable(const ordered_json& element, TVariable& out) {
     out.name = name->get<std::string>();
     out.type = static_cast<VariableType>(type->get<std::int32_t>());
     out.boolValue = b->get<bool>();
-    out.floatValue = f->get<float>();
+    // A number beyond the float range reads as the nearest finite float, the value ToText
+    // writes for an infinity, so the record reads back the same after the next save (and no
+    // out-of-range double is narrowed, which C++ leaves undefined).
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    out.floatValue = static_cast<float>(std::clamp(f->get<double>(), -kFloatMax, kFloatMax));
     out.intValue = i->get<std::int32_t>();
     out.stringValue = s->get<std::string>();
     return true;

@@ -115,6 +115,20 @@ TEST(RunWindowedTest, TheFrameCallbackStopsTheLoop) {
     EXPECT_EQ(world.frameCount(), 2u);
 }
 
+TEST(RunWindowedTest, ABeforeFrameCallbackCanDriveThePointer) {
+    engine::World world;
+    WindowOptions options;
+    options.offscreen = true;
+    options.width = 108;
+    options.height = 192;
+    options.frames = 2;
+    options.windowPointer = false;
+    options.beforeFrame = [](engine::World& w) { w.FeedPointer(true, {10.0f, 20.0f}); };
+    EXPECT_EQ(RunWindowed(world, options), 0);
+    EXPECT_TRUE(world.pointer().held);
+    EXPECT_EQ(world.pointer().position, glm::vec2(100.0f, 200.0f)) << "in logical pixels";
+}
+
 // The title scene as the program loads it, two frames in, rendered offscreen the way
 // `dogrun --headless --screenshot` does. The picture is also left in the working folder
 // (title_scene.png) for a person to look at.

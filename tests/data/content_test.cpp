@@ -517,6 +517,20 @@ std::vector<Broken> BrokenCases() {
                   "got 1e+39",
           kGame + "/objects/0/components/0/value: expected an integer from -2147483648 to "
                   "2147483647, got 1e+20"}},
+        {"whole numbers beyond every integer kind",
+         scene(R"([{"name": "a", "components": [
+                   {"type": "Recorder", "value": 18446744073709551615},
+                   {"type": "Recorder", "value": -9223372036854775809},
+                   {"type": "Recorder", "value": 2147483648, "endDelay": -1e39}]}])"),
+         LoadGame,
+         {kGame + "/objects/0/components/0/value: expected an integer from -2147483648 to "
+                  "2147483647, got 18446744073709551615",
+          kGame + "/objects/0/components/1/value: expected an integer from -2147483648 to "
+                  "2147483647, got -9.223372036854776e+18",
+          kGame + "/objects/0/components/2/value: expected an integer from -2147483648 to "
+                  "2147483647, got 2147483648",
+          kGame + "/objects/0/components/2/endDelay: expected a number within the range of a "
+                  "32-bit float, got -1e+39"}},
         {"dangling references to objects and components",
          scene(
              R"([{"name": "a", "components": [{"type": "Recorder", "target": "Nobody", "peer": "a/b"}, {"type": "Marker"}]},
@@ -553,6 +567,21 @@ std::vector<Broken> BrokenCases() {
           kGame + "/objects/0/components/2/settings: expected {\"asset\": path}, got \"data/S\"",
           kGame + "/objects/0/components/3/settings: content path \"../secret\" climbs out of the "
                   "content folder"}},
+        {"paths that climb out from their middle or hide behind another spelling",
+         with(scene(R"([{"template": "templates/../../etc/passwd"},
+                   {"template": "templates\\..\\x"},
+                   {"name": "a", "components": [
+                     {"type": "Recorder", "settings": {"asset": "data/./S"}},
+                     {"type": "Recorder", "settings": {"asset": "data//S"}}]}])"),
+              "data/S.json", R"({"type": "Settings"})"),
+         LoadGame,
+         {kGame + "/objects/0/template: content path \"templates/../../etc/passwd\" climbs out "
+                  "of the content folder",
+          kGame + "/objects/1/template: content path \"templates\\..\\x\" contains a backslash "
+                  "(use '/' between folders)",
+          kGame + "/objects/2/components/0/settings: content path \"data/./S\" has a \".\" part",
+          kGame + "/objects/2/components/1/settings: content path \"data//S\" has an empty "
+                  "part"}},
         {"templates that are missing or outside: a stand-in keeps the file's paths working",
          scene(
              R"([{"template": "templates/Nope", "name": "stand-in", "children": [{"name": "kid"}]},
@@ -577,6 +606,19 @@ std::vector<Broken> BrokenCases() {
          {"error: content/templates/T31.json: /children/0/template: templates and assets nested "
           "more than 32 "
           "files deep (at template \"templates/T32\")"}},
+        {"a template whose root is a copy of itself",
+         {{"templates/Loop.json", R"({"template": "templates/Loop", "name": "Loop"})"}},
+         LoadTemplateAt("templates/Loop"),
+         {"error: content/templates/Loop.json: /template: template cycle: templates/Loop -> "
+          "templates/Loop"}},
+        {"a cycle of three templates, entered from a scene",
+         with(with(with(scene(R"([{"template": "templates/A"}])"), "templates/A.json",
+                        R"({"children": [{"template": "templates/B"}]})"),
+                   "templates/B.json", R"({"template": "templates/C"})"),
+              "templates/C.json", R"({"children": [{"children": [{"template": "templates/A"}]}]})"),
+         LoadGame,
+         {"error: content/templates/C.json: /children/0/children/0/template: template cycle: "
+          "templates/A -> templates/B -> templates/C -> templates/A"}},
         {"a template file that is not an object",
          {{"templates/Bad.json", "[]"}},
          LoadTemplateAt("templates/Bad"),

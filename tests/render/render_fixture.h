@@ -48,12 +48,11 @@ public:
     static constexpr int kSize = 192;
 
     static void SetUpTestSuite() {
-        if (!context_) {
-            auto created = OffscreenContext::Create();
-            ASSERT_TRUE(created) << created.error();
-            context_ = std::move(created.value()).release();
-        }
+        auto created = OffscreenContext::Create();
+        ASSERT_TRUE(created) << created.error();
+        context_ = std::move(created.value());
     }
+    static void TearDownTestSuite() { context_.reset(); }
 
 protected:
     void SetUp() override {
@@ -208,7 +207,7 @@ protected:
     std::unique_ptr<FrameRenderer> renderer;
 
 private:
-    static inline OffscreenContext* context_ = nullptr;
+    static inline std::unique_ptr<OffscreenContext> context_;
     int assetCount_ = 0;
 };
 

@@ -9,10 +9,11 @@ using InteractionsTest = HazardRigTest;
 
 TEST_F(InteractionsTest, BoneCountsGrowsFeedsShowsTheEffectAndGoes) {
     engine::GameObject& bone = Place("Bone");
+    const engine::Ref<engine::GameObject> touched(&bone);
     const glm::vec3 at = Pos(&bone);
     StepPhysics();
     EXPECT_EQ(rig.damage->boneCount, 1);
-    EXPECT_TRUE(bone.IsDestroyed());
+    EXPECT_TRUE(!touched || touched->IsDestroyed()) << "the touched bone is destroyed";
     EXPECT_EQ(rig.food->_foodStore.size(), 1u);
     EXPECT_EQ(CountNamed("BoneParticle"), 1);
     Step(6);
@@ -192,10 +193,10 @@ TEST_F(InteractionsTest, FinalEndsTheRunAndSwitchesTheDogsColliderOff) {
 }
 
 TEST_F(InteractionsTest, ThrownBoneIsCollectedBySolidCollisionWithoutEffectOrPoint) {
-    engine::GameObject& bone = world->Instantiate(*thrownBone, Pos(rig.collider) + glm::vec3(0, 1.2f, 0),
-                                                  glm::quat(1, 0, 0, 0));
-    for (int i = 0; i < 60 && !bone.IsDestroyed(); ++i) StepPhysics();
-    EXPECT_TRUE(bone.IsDestroyed());
+    const engine::Ref<engine::GameObject> bone(&world->Instantiate(
+        *thrownBone, Pos(rig.collider) + glm::vec3(0, 1.2f, 0), glm::quat(1, 0, 0, 0)));
+    for (int i = 0; i < 60 && bone && !bone->IsDestroyed(); ++i) StepPhysics();
+    EXPECT_TRUE(!bone || bone->IsDestroyed()) << "the thrown bone is collected";
     EXPECT_EQ(rig.damage->boneCount, 1);
     EXPECT_EQ(rig.food->_foodStore.size(), 1u);
     EXPECT_EQ(CountNamed("BoneParticle"), 0);

@@ -167,6 +167,22 @@ TEST_F(GameManagerTest, OnEndIsNeverRaisedInsideTheListener) {
     EXPECT_THAT(FramesOf("raise OnEnd"), ElementsAre(6u, 6u));
 }
 
+// A scene may wire a GameManager whose gameData is missing; its entry points are still
+// called by the scene's controls and listeners, and must not bring the game down.
+TEST_F(GameManagerTest, WithoutGameDataTheEntryPointsDoNothingAfterOneError) {
+    LoadRound(nullptr, [&](engine::World&) { manager->gameData = {}; });
+    At(2, [&] {
+        manager->PlayGame();
+        OnWin->Raise();  // the wired WinListener
+        OnLose->Raise();
+        manager->ResetGame();
+    });
+    StepThrough(100);
+    EXPECT_THAT(journal, ElementsAre("2 update: raise OnWin", "2 update: raise OnLose"));
+    EXPECT_THAT(Errors(), ElementsAre("GameManager on \"GameManager\" (GameManager) has no gameData"));
+    EXPECT_EQ(Stored(), "") << "no record to store";
+}
+
 TEST_F(GameManagerTest, ResetGameRaisesOnResetThenRunsTheSequenceAgainFromThatFrame) {
     LoadRound();
     At(4, [&] { manager->PlayGame(); });
