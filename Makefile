@@ -14,9 +14,9 @@ build: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-# Until the windowed game exists, play runs the headless round demo and prints its trace.
+# A window where there is a display; headless with the trace and a picture where there is not.
 play: build
-	./build/release/app/dogrun --headless --frames 400 --trace -
+	bash scripts/play.sh
 
 test: setup test-release test-web test-asan test-fuzz
 	@echo "make test: all stages passed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the release build and writes a one-line summary of each to
-# docs/benchmarks.md.
+# docs/benchmarks.md. An optional argument names another build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=docs/benchmarks.md
@@ -14,7 +14,7 @@ trap 'rm -rf "$tmp"' EXIT
   echo "| benchmark | time | counters |"
   echo "|---|---|---|"
 } > "$out"
-for exe in $(find build/release/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+for exe in $(find "${1:-build/release}/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
   name=$(basename "$exe")
   echo "running $name" >&2
   DOGRUN_BENCH_DIR="$tmp" "$exe" --benchmark_format=json --benchmark_min_time=0.2 > "$tmp/$name.json" 2>/dev/null || true
