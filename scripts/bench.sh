@@ -17,7 +17,10 @@ trap 'rm -rf "$tmp"' EXIT
 for exe in $(find "${1:-build/release}/bench" -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
   name=$(basename "$exe")
   echo "running $name" >&2
-  DOGRUN_BENCH_DIR="$tmp" "$exe" --benchmark_format=json --benchmark_min_time=0.2 > "$tmp/$name.json" 2>/dev/null || true
+  DOGRUN_BENCH_DIR="$tmp" "$exe" --benchmark_out="$tmp/$name.json" --benchmark_out_format=json \
+    --benchmark_min_time=0.2 > "$tmp/$name.txt" 2>&1 || true
+  # Benchmarks that print a verdict line of their own (the physics peer ratio) keep it.
+  verdict=$(grep -E "faster|slower" "$tmp/$name.txt" | tail -n 1 || true)
   python3 - "$tmp/$name.json" >> "$out" <<'PY'
 import json, sys
 try:
@@ -35,5 +38,6 @@ for b in data.get("benchmarks", []):
         counters = (counters + ", " if counters else "") + label
     print(f"| {b['name']} | {b['real_time']:.4g} {b['time_unit']} | {counters} |")
 PY
+  if [ -n "$verdict" ]; then echo "| $name | | $verdict |" >> "$out"; fi
 done
 echo "wrote $out" >&2
