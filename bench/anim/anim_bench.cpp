@@ -12,49 +12,8 @@
 #include "engine/anim/position_constraint.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-bool gCounting = false;
-std::size_t gAllocations = 0;
-void* Allocate(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,11 +34,9 @@ void Measure(benchmark::State& state, World& world, int count) {
     world.Step(World::kHeadlessFrameTime);
     std::size_t allocations = 0;
     for (auto _ : state) {
-        gAllocations = 0;
-        gCounting = true;
+        const std::size_t countedFrom = engine::test::AllocationCount();
         world.Step(World::kHeadlessFrameTime);
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += engine::test::AllocationCount() - countedFrom;
     }
     state.counters["per_item"] = benchmark::Counter(
         static_cast<double>(count),
@@ -120,11 +77,9 @@ void BM_ControllersRunCycle(benchmark::State& state) {
             const bool go = (frame / 30) % 2 == 1;
             for (AnimationController* c : controllers) c->SetTrigger(go ? "Go" : "Stop");
         }
-        gAllocations = 0;
-        gCounting = true;
+        const std::size_t countedFrom = engine::test::AllocationCount();
         world.Step(World::kHeadlessFrameTime);
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += engine::test::AllocationCount() - countedFrom;
     }
     state.counters["per_controller"] = benchmark::Counter(
         static_cast<double>(count),

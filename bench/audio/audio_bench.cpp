@@ -12,42 +12,8 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "tests/support/alloc_counter.h"
 
-// --- Allocation counter: every global new and delete, replaced together ---------------------
-
-namespace {
-std::size_t gAllocations = 0;
-void* Allocate(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    const auto alignment = static_cast<std::size_t>(a);
-    void* p = nullptr;
-    if (posix_memalign(&p, alignment < sizeof(void*) ? sizeof(void*) : alignment, n ? n : 1) == 0)
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,9 +30,9 @@ void BM_Mixer_EightVoices(benchmark::State& state) {
         for (int v = mixer.activeVoices(); v < mixer.maxVoices(); ++v) {
             mixer.Play(names[next++ % names.size()], 0.5f);
         }
-        const std::size_t before = gAllocations;
+        const std::size_t before = engine::test::AllocationCount();
         mixer.Mix(buffer.data(), kFrames);
-        allocations += gAllocations - before;
+        allocations += engine::test::AllocationCount() - before;
         benchmark::DoNotOptimize(buffer.data());
     }
     const double buffers = static_cast<double>(state.iterations());

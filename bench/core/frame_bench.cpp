@@ -10,49 +10,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-
-// Every allocation of the program goes through these, so a frame's allocations can be counted.
-// Kept out of line: inlined into the same function, GCC would pair a new with free and warn.
-std::size_t gAllocations = 0;
-
-[[gnu::noinline]] void* Allocate(std::size_t size) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -86,7 +45,7 @@ Routine EveryFrame(long* resumes) {
 /// heap allocations per frame.
 void RunFrames(benchmark::State& state, World& world, std::int64_t units, const char* perUnit) {
     for (int i = 0; i < 5; ++i) world.Step(kFrame);  // starts, list growth, queue sizes
-    const std::size_t allocationsBefore = gAllocations;
+    const std::size_t allocationsBefore = engine::test::AllocationCount();
     std::int64_t ns = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -96,7 +55,7 @@ void RunFrames(benchmark::State& state, World& world, std::int64_t units, const 
                   .count();
     }
     // Read the count before the counters below allocate their own entries.
-    const std::size_t allocations = gAllocations - allocationsBefore;
+    const std::size_t allocations = engine::test::AllocationCount() - allocationsBefore;
     const auto frames = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * units);
     state.counters[perUnit] = static_cast<double>(ns) / (frames * static_cast<double>(units));

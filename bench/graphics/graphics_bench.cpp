@@ -17,42 +17,8 @@
 #include "engine/core/world.h"
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/skinned_mesh.h"
+#include "tests/support/alloc_counter.h"
 
-// --- Allocation counter: every global new and delete, replaced together ---------------------
-
-namespace {
-std::size_t gAllocations = 0;
-void* Allocate(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    const auto alignment = static_cast<std::size_t>(a);
-    void* p = nullptr;
-    if (posix_memalign(&p, alignment < sizeof(void*) ? sizeof(void*) : alignment, n ? n : 1) == 0)
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -123,9 +89,9 @@ void BM_SkinBody(benchmark::State& state) {
     for (auto _ : state) {
         swing += 0.01f;
         front.transform().SetLocalPosition({std::sin(swing), 0.0f, 0.5f});
-        const std::size_t before = gAllocations;
+        const std::size_t before = engine::test::AllocationCount();
         const engine::MeshData& bent = skin->SkinnedMesh();
-        allocations += gAllocations - before;
+        allocations += engine::test::AllocationCount() - before;
         benchmark::DoNotOptimize(bent.positions.data());
     }
     const double frames = static_cast<double>(state.iterations());

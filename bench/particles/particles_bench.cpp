@@ -20,42 +20,8 @@
 #include "engine/core/world.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_world.h"
+#include "tests/support/alloc_counter.h"
 
-// --- Allocation counter: every global new and delete, replaced together ---------------------
-
-namespace {
-std::size_t gAllocations = 0;
-void* Allocate(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    const auto alignment = static_cast<std::size_t>(a);
-    void* p = nullptr;
-    if (posix_memalign(&p, alignment < sizeof(void*) ? sizeof(void*) : alignment, n ? n : 1) == 0)
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -103,9 +69,9 @@ void Run(benchmark::State& state, int systems, const std::function<void(Particle
     std::size_t allocations = 0;
     std::size_t live = 0;
     for (auto _ : state) {
-        const std::size_t before = gAllocations;
+        const std::size_t before = engine::test::AllocationCount();
         world.Step(engine::World::kHeadlessFrameTime);
-        allocations += gAllocations - before;
+        allocations += engine::test::AllocationCount() - before;
         live += particles.ParticleCount();
     }
     const double frames = static_cast<double>(state.iterations());

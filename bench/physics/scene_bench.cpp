@@ -31,49 +31,8 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-
-// Every allocation of the program goes through these, so a step's allocations can be counted.
-// Kept out of line: inlined into the same function, GCC would pair a new with free and warn.
-std::size_t gAllocations = 0;
-
-[[gnu::noinline]] void* Allocate(std::size_t size) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -221,9 +180,9 @@ void TimeSteps(benchmark::State& state, Step&& step) {
     std::size_t allocations = 0;
     long timed = 0;
     for (auto _ : state) {
-        const std::size_t before = gAllocations;
+        const std::size_t before = engine::test::AllocationCount();
         step(WrapStep(++n));
-        allocations += gAllocations - before;
+        allocations += engine::test::AllocationCount() - before;
         ++timed;
     }
     state.counters["allocs_per_step"] =

@@ -12,49 +12,8 @@
 #include "engine/core/world.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/spline/spline_path.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-bool gCounting = false;
-std::size_t gAllocations = 0;
-void* Allocate(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -82,8 +41,7 @@ void BM_StretchingPathWithFollowers(benchmark::State& state) {
     benchmark::DoNotOptimize(path->Position(0.0f));  // first build: the table's storage
     std::size_t allocations = 0;
     for (auto _ : state) {
-        gAllocations = 0;
-        gCounting = true;
+        const std::size_t countedFrom = engine::test::AllocationCount();
         length = length > 20.0f ? 3.0f : length + 0.01f;
         body.transform().SetLocalScale({1.0f, 1.0f, length});
         front.transform().SetLocalPosition({0.1f * (length - 3.0f), 0.0f, 0.5f});
@@ -91,8 +49,7 @@ void BM_StretchingPathWithFollowers(benchmark::State& state) {
         for (std::size_t i = 0; i < food.size(); ++i) {
             food[i]->SetPercent(percent + 0.01f * static_cast<float>(i));
         }
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += engine::test::AllocationCount() - countedFrom;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -16,74 +16,8 @@
 #include "template/events/game_event.h"
 #include "template/events/game_event_listener.h"
 #include "template/events/mono_event_listener.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-
-// Every allocation of the program goes through these, so a raise's allocations can be
-// counted. Kept out of line: inlined beside a new, GCC would pair it with free and warn.
-std::size_t gAllocations = 0;
-
-[[gnu::noinline]] void* Allocate(std::size_t size) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
-    ++gAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -160,9 +94,9 @@ void BM_ChannelRaise(benchmark::State& state) {
     Bench bench;
     GameEvent& channel = *bench.plain;
     channel.Raise();  // settle
-    const std::size_t before = gAllocations;
+    const std::size_t before = engine::test::AllocationCount();
     for (auto _ : state) channel.Raise();
-    ReportAllocations(state, gAllocations - before);
+    ReportAllocations(state, engine::test::AllocationCount() - before);
 }
 BENCHMARK(BM_ChannelRaise);
 
@@ -171,9 +105,9 @@ void BM_PayloadRaise(benchmark::State& state) {
     GameEventGeneric& channel = *bench.payload;
     const TVariable level("Level", VariableType::Int, std::int32_t{3});
     channel.Raise(level);  // settle
-    const std::size_t before = gAllocations;
+    const std::size_t before = engine::test::AllocationCount();
     for (auto _ : state) channel.Raise(level);
-    ReportAllocations(state, gAllocations - before);
+    ReportAllocations(state, engine::test::AllocationCount() - before);
 }
 BENCHMARK(BM_PayloadRaise);
 

@@ -13,52 +13,8 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "tests/support/alloc_counter.h"
 
-// --- Allocation counter: every global new counts while `gCounting` is set ----------------------
-
-namespace {
-bool gCounting = false;
-std::size_t gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return gCounting ? (++gAllocations, std::malloc(size ? size : 1))
-                     : std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return gCounting ? (++gAllocations, std::malloc(size ? size : 1))
-                     : std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -108,11 +64,9 @@ void RunTweens(benchmark::State& state, Kind kind) {
 
     std::size_t allocations = 0;
     for (auto _ : state) {
-        gAllocations = 0;
-        gCounting = true;
+        const std::size_t countedFrom = engine::test::AllocationCount();
         world.Step(World::kHeadlessFrameTime);
-        gCounting = false;
-        allocations += gAllocations;
+        allocations += engine::test::AllocationCount() - countedFrom;
     }
     if (tweens.RunningCount() != static_cast<std::size_t>(count)) {
         state.SkipWithError("tweens ended during the run");

@@ -18,81 +18,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/alloc_counter.h"
 
-namespace {
-
-// Every allocation of the program goes through these, so a frame's allocations can be counted.
-std::size_t gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    ++gAllocations;
-    const auto alignment = static_cast<std::size_t>(align);
-    void* p = nullptr;
-    if (posix_memalign(&p, alignment < sizeof(void*) ? sizeof(void*) : alignment,
-                       size ? size : 1) == 0) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -151,7 +78,7 @@ glm::vec2 PointAt(std::int64_t frame) {
 template <class Run>
 void Measure(benchmark::State& state, World& world, Run&& run) {
     for (int i = 0; i < 5; ++i) world.Step(kFrame);  // builds the elements, sizes the lists
-    const std::size_t allocationsBefore = gAllocations;
+    const std::size_t allocationsBefore = engine::test::AllocationCount();
     std::int64_t ns = 0;
     std::int64_t frame = 0;
     for (auto _ : state) {
@@ -161,7 +88,7 @@ void Measure(benchmark::State& state, World& world, Run&& run) {
                   std::chrono::steady_clock::now() - t0)
                   .count();
     }
-    const std::size_t allocations = gAllocations - allocationsBefore;
+    const std::size_t allocations = engine::test::AllocationCount() - allocationsBefore;
     const auto frames = static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = static_cast<double>(ns) / (frames * 1000.0);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

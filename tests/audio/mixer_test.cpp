@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "tests/particles/alloc_probe.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -216,7 +216,7 @@ TEST(MixerTest, MixingAllocatesNothing) {
     Mixer mixer(kRate);
     std::vector<float> buffer(2 * 512);
     for (std::string_view name : Mixer::BuiltInSounds()) mixer.Play(name, 0.5f);
-    test::AllocProbe probe;
+    test::CountAllocations probe;
     for (int i = 0; i < 200; ++i) {
         if (i % 20 == 0) mixer.Play("pickup");
         mixer.Mix(buffer.data(), 512);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/core/test_world.h"
 
 namespace engine {

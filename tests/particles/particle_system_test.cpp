@@ -16,7 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_world.h"
-#include "tests/particles/alloc_probe.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -461,7 +461,7 @@ TEST_F(ParticleTest, SimulatingAllocatesNothing) {
         p.sizeOverLifetimeEnd = 0.0f;
     });
     driver.Step(60);  // the pool is full and particles die as fast as they are born
-    test::AllocProbe probe;
+    test::CountAllocations probe;
     driver.Step(60);
     EXPECT_EQ(probe.count(), 0u);
 }

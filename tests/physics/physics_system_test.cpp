@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "allocation_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -537,10 +537,10 @@ TEST(Allocation, SteadyStepsThroughTheSceneAllocateNothing) {
         ballBody.SetVelocity({0, 0, 15});
     };
     s.Frames(120);
-    engine::physics::testing::StartCountingAllocations();
+    const engine::test::CountAllocations counting;
     s.Frames(600);
-    const long allocations = engine::physics::testing::StopCountingAllocations();
-    EXPECT_EQ(allocations, 0);
+    const std::size_t allocations = counting.count();
+    EXPECT_EQ(allocations, 0u);
     EXPECT_GT(counter->entries, 100);
     EXPECT_EQ(counter->exits + 1, counter->entries) << "one contact open at the end";
     EXPECT_GT(ball.transform().position().z, 100.0f) << "the ball rolled along";

@@ -2,7 +2,7 @@
 
 #include "engine/physics/collide.h"
 
-#include "allocation_counter.h"
+#include "tests/support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -989,15 +989,15 @@ TEST(WorldAllocation, SteadyStepsAllocateNothing) {
     };
     int k = 1;
     for (; k <= 100; ++k) step(k);
-    testing::StartCountingAllocations();
+    const engine::test::CountAllocations counting;
     std::size_t events = 0;
     for (; k <= 600; ++k) {
         step(k);
         events += w.Events().size();
     }
-    const long allocations = testing::StopCountingAllocations();
+    const std::size_t allocations = counting.count();
     EXPECT_GT(events, 500u);
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
 }
 
 // --- Queries ----------------------------------------------------------------------------

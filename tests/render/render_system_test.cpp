@@ -12,7 +12,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/png.h"
 #include "engine/ui/label.h"
-#include "tests/core/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/render/render_fixture.h"
 
 namespace engine::test {

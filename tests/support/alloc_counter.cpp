@@ -1,25 +1,24 @@
-// Replaces the global allocation functions with ones that count while a CountAllocations
-// scope is open. Every form of new and delete is replaced together, so memory always goes
+// Replaces the global allocation functions with ones that count every allocation of the
+// calling thread. Every form of new and delete is replaced together, so memory always goes
 // back through the matching function (the sanitizer build checks that pairing).
 
-#include "tests/core/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-thread_local bool gCounting = false;
 thread_local std::size_t gCount = 0;
 
 void* Allocate(std::size_t size) {
-    if (gCounting) ++gCount;
+    ++gCount;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (gCounting) ++gCount;
+    ++gCount;
     const auto alignment = static_cast<std::size_t>(align);
     void* p = nullptr;
     if (posix_memalign(&p, alignment < sizeof(void*) ? sizeof(void*) : alignment,
@@ -33,15 +32,13 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace engine::test {
 
-CountAllocations::CountAllocations() : start_(gCount), wasCounting_(gCounting) {
-    gCounting = true;
-}
-CountAllocations::~CountAllocations() {
-    gCounting = wasCounting_;
-}
+CountAllocations::CountAllocations() : start_(gCount) {}
+CountAllocations::~CountAllocations() = default;
 std::size_t CountAllocations::count() const {
     return gCount - start_;
 }
+
+std::size_t AllocationCount() { return gCount; }
 
 }  // namespace engine::test
 
