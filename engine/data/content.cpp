@@ -189,42 +189,60 @@ struct Content::State {
             object->SetName(name);
         }
         if (templatePath) templates[*templatePath] = Ref<GameObject>(object);
+        ApplyObject(c, o, *object, ctx, inert, depth, fromTemplate);
+        return object;
+    }
 
+    // Sets what an object entry says on `object`: its transform, flags, components (on a
+    // template copy an entry first overrides the copy's own component of that type), new
+    // children, and, on a copy, "overrides" of the copy's own descendants.
+    void ApplyObject(Content& c, const json& o, GameObject& object, LoadContext& ctx, bool inert,
+                     int depth, bool fromTemplate, bool overriding = false) {
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
             const json& value = it.value();
             LoadContext::Enter at(ctx, key);
-            if (key == "name" || key == "template" || key == "components" || key == "children") {
+            if (overriding && (key == "name" || key == "template")) {
+                ctx.Warning("an override cannot change \"" + key + "\"; ignored");
+            } else if (key == "name" || key == "template" || key == "components" ||
+                       key == "children" || (key == "path" && overriding)) {
                 continue;
             } else if (key == "tag") {
                 std::string tag;
-                if (FieldCodec<std::string>::Read(value, tag, ctx)) object->SetTag(tag);
+                if (FieldCodec<std::string>::Read(value, tag, ctx)) object.SetTag(tag);
             } else if (key == "active") {
                 bool active = true;
                 // Set before children and components exist, so nothing of an inactive object
                 // is created active.
-                if (FieldCodec<bool>::Read(value, active, ctx)) object->SetActive(active);
+                if (FieldCodec<bool>::Read(value, active, ctx)) object.SetActive(active);
             } else if (key == "persistent") {
                 bool persistent = false;
                 if (FieldCodec<bool>::Read(value, persistent, ctx)) {
-                    if (persistent && parent) {
+                    if (persistent && object.transform().parent()) {
                         ctx.Warning("only top-level objects can be persistent; ignored");
                     } else {
-                        object->SetPersistent(persistent);
+                        object.SetPersistent(persistent);
                     }
                 }
             } else if (key == "position") {
                 glm::vec3 p(0.0f);
                 if (FieldCodec<glm::vec3>::Read(value, p, ctx))
-                    object->transform().SetLocalPosition(p);
+                    object.transform().SetLocalPosition(p);
             } else if (key == "rotation") {
                 glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
                 if (FieldCodec<glm::quat>::Read(value, r, ctx))
-                    object->transform().SetLocalRotation(r);
+                    object.transform().SetLocalRotation(r);
             } else if (key == "scale") {
                 glm::vec3 s(1.0f);
                 if (FieldCodec<glm::vec3>::Read(value, s, ctx))
-                    object->transform().SetLocalScale(s);
+                    object.transform().SetLocalScale(s);
+            } else if (key == "overrides") {
+                if (!fromTemplate) {
+                    ctx.Error("\"overrides\" changes the objects of a template copy, and this "
+                              "object is none");
+                } else {
+                    ApplyOverrides(c, value, object, ctx, inert, depth);
+                }
             } else {
                 ctx.Warning("unknown field \"" + key + "\" of an object");
             }
@@ -238,7 +256,7 @@ struct Content::State {
                 std::vector<Component*> overridden;
                 for (std::size_t i = 0; i < list->size(); ++i) {
                     LoadContext::Enter entry(ctx, i);
-                    BuildComponent((*list)[i], *object, ctx, fromTemplate, overridden);
+                    BuildComponent((*list)[i], object, ctx, fromTemplate, overridden);
                 }
             }
         }
@@ -249,11 +267,54 @@ struct Content::State {
             } else {
                 for (std::size_t i = 0; i < children->size(); ++i) {
                     LoadContext::Enter child(ctx, i);
-                    BuildObject(c, (*children)[i], object, ctx, inert, depth + 1, "GameObject");
+                    BuildObject(c, (*children)[i], &object, ctx, inert, depth + 1, "GameObject");
                 }
             }
         }
-        return object;
+    }
+
+    // "overrides": [{"path": "Body/RearPoint", "components": [...], ...}] on a template copy:
+    // each entry names one of the copy's descendants by its path below the copy and changes
+    // it as an object entry would, so a scene can point a copied rig's inner components at
+    // the scene's own objects.
+    void ApplyOverrides(Content& c, const json& list, GameObject& copy, LoadContext& ctx,
+                        bool inert, int depth) {
+        if (!list.is_array()) {
+            ctx.Expected("an array of {\"path\": ...} entries", list);
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            LoadContext::Enter entry(ctx, i);
+            const json& o = list[i];
+            if (!o.is_object()) {
+                ctx.Expected("an object {\"path\": ...}", o);
+                continue;
+            }
+            auto path = o.find("path");
+            if (path == o.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) {
+                LoadContext::Enter at(ctx, "path");
+                if (path == o.end()) {
+                    ctx.ExpectedMissing("the path of a descendant of the copy");
+                } else {
+                    ctx.Expected("the path of a descendant of the copy", *path);
+                }
+                continue;
+            }
+            GameObject* target = &copy;
+            const std::string& text = path->get_ref<const std::string&>();
+            std::size_t start = 0;
+            while (target && start <= text.size()) {
+                const std::size_t slash = std::min(text.find('/', start), text.size());
+                target = target->FindChild(text.substr(start, slash - start));
+                start = slash + 1;
+            }
+            if (!target) {
+                LoadContext::Enter at(ctx, "path");
+                ctx.Error("the copy " + Quote(copy.name()) + " has no object " + Quote(text));
+                continue;
+            }
+            ApplyObject(c, o, *target, ctx, inert, depth + 1, true, true);
+        }
     }
 
     void BuildComponent(const json& entry, GameObject& object, LoadContext& ctx, bool fromTemplate,

@@ -141,6 +141,35 @@ TEST_F(SceneLoad, TemplateCopiesTakeTheFilesOverrides) {
     EXPECT_EQ(original->children().size(), 1u);
 }
 
+TEST_F(SceneLoad, OverridesReachIntoACopysOwnObjects) {
+    // A scene points a copied rig's inner component at one of its own objects.
+    File("templates/Dog.json", R"({"name": "Dog", "children": [
+        {"name": "Body", "children": [{"name": "Collider",
+          "components": [{"type": "Recorder", "value": 1, "target": "Dog/Body"}]}]}]})");
+    LoadScene(R"({"objects": [
+        {"name": "Finish"},
+        {"template": "templates/Dog", "name": "Player", "overrides": [
+          {"path": "Body/Collider", "position": [0, 2, 0], "active": false,
+           "components": [{"type": "Recorder", "value": 7, "peer": "Player/Body/Collider"},
+                          {"type": "Recorder", "value": 8, "target": "Finish"}],
+           "children": [{"name": "Added"}]}]}
+    ]})");
+    EXPECT_THAT(Messages(), IsEmpty());
+    GameObject* collider = Find("Player")->FindChild("Body")->FindChild("Collider");
+    ASSERT_EQ(collider->components().size(), 2u) << "the first entry overrode, the second added";
+    auto* own = static_cast<Recorder*>(collider->components()[0].get());
+    EXPECT_EQ(own->value, 7);
+    EXPECT_EQ(own->target.Get(), Find("Player")->FindChild("Body")) << "the copy's own reference";
+    EXPECT_EQ(own->peer.Get(), own);
+    EXPECT_EQ(static_cast<Recorder*>(collider->components()[1].get())->target.Get(), Find("Finish"));
+    EXPECT_EQ(collider->transform().localPosition(), glm::vec3(0, 2, 0));
+    EXPECT_FALSE(collider->activeSelf());
+    EXPECT_NE(collider->FindChild("Added"), nullptr);
+    GameObject* original = content->LoadTemplate("templates/Dog").value();
+    EXPECT_EQ(original->FindChild("Body")->FindChild("Collider")->GetComponent<Recorder>()->value, 1)
+        << "the template is not touched";
+}
+
 TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
     auto counting = std::make_shared<CountingSource>(files);
     Content& c = Content::Attach(*world, counting);  // a second content over the counting source
@@ -592,6 +621,22 @@ std::vector<Broken> BrokenCases() {
                   "(content/templates/Nope.json does not exist)",
           kGame + "/objects/1/template: content path \"/abs\" is absolute",
           kGame + "/objects/2/template: expected a template path, got 3"}},
+        {"overrides that name nothing, name no copy or are not entries",
+         with(scene(R"([{"template": "templates/T", "overrides": [
+                           {"path": "Kid/Nope"}, {"position": [0, 0, 0]}, 3,
+                           {"path": "Kid", "name": "Renamed"}]},
+                         {"name": "plain", "overrides": []},
+                         {"template": "templates/T", "name": "t2", "overrides": {"path": "Kid"}}])"),
+              "templates/T.json", R"({"children": [{"name": "Kid"}]})"),
+         LoadGame,
+         {kGame + "/objects/0/overrides/0/path: the copy \"T\" has no object \"Kid/Nope\"",
+          kGame + "/objects/0/overrides/1/path: expected the path of a descendant of the copy, "
+                  "got nothing",
+          kGame + "/objects/0/overrides/2: expected an object {\"path\": ...}, got 3",
+          kGameWarning + "/objects/0/overrides/3/name: an override cannot change \"name\"; ignored",
+          kGame + "/objects/1/overrides: \"overrides\" changes the objects of a template copy, and "
+                  "this object is none",
+          kGame + "/objects/2/overrides: expected an array of {\"path\": ...} entries, got {\"path\":\"Kid\"}"}},
         {"a chain of templates deeper than the loader goes",
          [] {
              std::map<std::string, std::string> files;
