@@ -261,6 +261,15 @@ int Run(const dogrun::Options& options) {
             status = 1;
         }
     }
+    // Where the dog's steering ended: end-to-end tests read it from the trace.
+    if (engine::GameObject* player = world.FindByName("Player")) {
+        if (engine::GameObject* rig = player->FindChild("BackRig")) {
+            char text[96];
+            std::snprintf(text, sizeof text, "the dog's back rig ended at x = %.2f",
+                          rig->transform().position().x);
+            engine::Log::Info("app", text);
+        }
+    }
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
     cleanUp();
     if (traceFile && traceFile != stdout) std::fclose(traceFile);
