@@ -30,6 +30,11 @@
 // members override the copy: name, tag, flags and transform replace the template's; a
 // component entry whose type the copy's root already has sets fields of the first such
 // component not yet overridden, any other entry adds a component; "children" adds children.
+// "overrides" reaches the copy's own descendants, each entry by its path below the copy, and
+// changes it in the same way (all but its name); references in it are the file's own:
+//
+//     {"template": "templates/Dog", "name": "Player", "overrides": [
+//       {"path": "Collider", "components": [{"type": "Interactions", "_eb": "Finish"}]}]}
 //
 // A template file is one root object in the same form (its name defaults to the file's name):
 //   {"name": "Bone", "components": [{"type": "Bone", "value": 1}],
