@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Smoke test of the content rigs: the dog and a few level pieces in the game scene.
 
-Copies the shipped content, adds the dog template and a short stretch of level pieces ahead of
-it to the game scene, presses at frame 10 and holds (steering a little), and checks that the
+Copies the shipped content, replaces level 1 with a short stretch of level pieces ahead of the
+scene's dog, presses at frame 10 and holds (steering a little), and checks that the
 run logs no error.
 """
 import json
@@ -16,11 +16,6 @@ dogrun = sys.argv[1]
 content = sys.argv[2]
 
 
-def load_json_with_comments(path):
-    with open(path) as f:
-        return json.loads("".join(l for l in f if not l.lstrip().startswith("//")))
-
-
 def piece(template, name, x, z, **more):
     o = {"template": template, "name": name, "position": [x, 0, z]}
     o.update(more)
@@ -28,15 +23,10 @@ def piece(template, name, x, z, **more):
 
 
 def rig_content(folder, pieces):
+    """The shipped content with level 1 replaced by `pieces` (the scene has the dog)."""
     shutil.copytree(content, folder)
-    scene_path = os.path.join(folder, "scenes", "game.json")
-    scene = load_json_with_comments(scene_path)
-    scene["objects"] += [
-        {"name": "Game Settings", "components": [{"type": "GameSettings"}]},
-        {"template": "templates/Dog", "name": "Player", "position": [0, 0, 0]},
-    ] + pieces
-    with open(scene_path, "w") as f:
-        json.dump(scene, f)
+    with open(os.path.join(folder, "templates", "levels", "Level1.json"), "w") as f:
+        json.dump({"name": "Rig Level", "children": [{"name": "Track"}] + pieces}, f)
 
 
 # The dog runs about 18 units in the 110 frames after the press: a bone line straight ahead, a
@@ -56,11 +46,11 @@ LEVEL = [
     piece("templates/tunnel/TunnelWallLeft", "Tunnel Wall", 0, 36),
     piece("templates/tunnel/SideWallRight", "Side Wall", -2, 40, scale=[1, 1, 6]),
     piece("templates/tunnel/TunnelExit", "Tunnel Exit", 0, 44),
-    {"template": "templates/Finish", "name": "Finish", "position": [0, 0, 60],
-     "components": [{"type": "EndBehaviours", "_ds": "Player/Body"}]},
+    {"name": "Finish", "position": [0, 0, 60]},
 ]
 # A ball in the lane and no bones: the hit loses the run.
-BALL_AHEAD = [piece("templates/Ball", "Ball", 0, 6, position=[0, 1, 6])]
+BALL_AHEAD = [piece("templates/Ball", "Ball", 0, 6, position=[0, 1, 6]),
+              {"name": "Finish", "position": [0, 0, 60]}]
 
 
 def pointer_script(path):
