@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play test test-release test-web test-asan test-fuzz fuzz bench clean format
+.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench soak clean format
 
 all: build
 
@@ -26,10 +26,23 @@ test-release:
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
-# Compile the portable libraries with em++, so nothing the browser build cannot take creeps in.
-test-web:
-	emcmake cmake -S . -B build/web-check -DCMAKE_BUILD_TYPE=Release -DDOGRUN_WERROR=ON >/dev/null
-	cmake --build build/web-check -j $(JOBS)
+# The browser build (em++, WebGL2): a static folder build/web/ (index.html, dogrun.js, .wasm,
+# .data) that any web server serves. It compiles every library with em++ too, so nothing the
+# browser build cannot take creeps in.
+web: setup
+	emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=MinSizeRel -DDOGRUN_WERROR=ON \
+		-DDOGRUN_WEB_DIR=$(CURDIR)/build/web >/dev/null
+	cmake --build build/web-build -j $(JOBS)
+
+# Plays the browser build at http://127.0.0.1:8000/ (PORT=... for another port).
+PORT ?= 8000
+serve: web
+	@echo "serve: Dog Run at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+	cd build/web && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+# The browser build, then its test in headless Chromium with a phone profile (tests/web).
+test-web: web
+	bash scripts/web-test.sh
 
 test-asan:
 	cmake --preset asan >/dev/null
@@ -47,6 +60,14 @@ fuzz: setup
 
 bench: build
 	bash scripts/bench.sh
+
+# By hand: the sanitizer build plays SOAK_ROUNDS rounds with the autopilot; the script checks
+# for sanitizer reports, warnings or errors in the trace, and memory growth.
+SOAK_ROUNDS ?= 1000
+soak: setup
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target dogrun
+	python3 scripts/soak.py --build build/asan --rounds $(SOAK_ROUNDS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -9,7 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev libtweeny-dev libstb-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xdotool
   libbullet-dev
-  emscripten python3 nodejs
+  emscripten python3 nodejs chromium
   clang-14 libclang-rt-14-dev
 )
 
@@ -19,6 +19,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm (for the browser test's playwright-core) may come with nodejs itself.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: every package is installed"

@@ -65,6 +65,7 @@ bool Mixer::Play(std::string_view name, float volume) {
         }
         return false;
     }
+    if (playObserver_) playObserver_(clips_[static_cast<std::size_t>(clip)].name);
     if (muted()) return true;
     // Ready before the request is published: the queue's release orders the samples too.
     (void)Samples(clip);

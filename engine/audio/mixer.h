@@ -21,9 +21,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -55,6 +57,12 @@ public:
     /// synthesized; negative counts as 0). Returns false for an unknown name, which logs a
     /// warning the first time it is asked for. While muted nothing is queued.
     bool Play(std::string_view name, float volume = 1.0f);
+    /// Told of every Play of a known name, muted or not, on the game thread, before the
+    /// request is queued: a platform's hook for what goes with a sound (a phone vibrates on a
+    /// "hit"). Empty (the default) for none.
+    using PlayObserver = std::function<void(std::string_view name)>;
+    void SetPlayObserver(PlayObserver observer) { playObserver_ = std::move(observer); }
+
     void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
     [[nodiscard]] bool muted() const { return muted_.load(std::memory_order_relaxed); }
     /// Multiplies everything mixed (1 by default).
@@ -98,6 +106,7 @@ private:
     std::vector<Voice> voices_;
     std::uint64_t voiceSerial_ = 0;
     std::vector<std::string> warned_;  // unknown names already reported (game thread)
+    PlayObserver playObserver_;          // game thread
 
     std::array<Request, kQueueSize> queue_{};
     std::atomic<std::uint32_t> queueHead_{0};  // next to read (audio thread writes)

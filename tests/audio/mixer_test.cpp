@@ -198,6 +198,21 @@ TEST(MixerTest, AnUnknownSoundWarnsOnce) {
     EXPECT_EQ(Peak(MixFrames(mixer, 100)), 0.0f);
 }
 
+TEST(MixerTest, ThePlayObserverHearsEveryKnownSoundMutedOrNot) {
+    WarningLog log;
+    Mixer mixer(kRate);
+    std::vector<std::string> heard;
+    mixer.SetPlayObserver([&](std::string_view name) { heard.emplace_back(name); });
+    mixer.Play("hit");
+    mixer.Play("bark");  // unknown: not a sound, nothing to go with it
+    mixer.SetMuted(true);
+    mixer.Play("pickup");  // muted sounds still tell (a vibration is not a sound)
+    mixer.SetMuted(false);
+    mixer.SetPlayObserver(nullptr);
+    mixer.Play("win");
+    EXPECT_EQ(heard, (std::vector<std::string>{"hit", "pickup"}));
+}
+
 TEST(MixerTest, RequestsPastTheQueueAreDroppedUntilSomethingMixes) {
     // Headless nothing mixes: plays pile up to the queue's size and the rest go nowhere.
     Mixer mixer(kRate, 8);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The browser test of build/web (make web first): installs the pinned playwright-core into
+# tests/web/node_modules when it is missing or another version, then runs tests/web in
+# headless Chromium, bounded in time. Used by `make test-web`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+wanted=$(node -p 'require("./tests/web/package.json").dependencies["playwright-core"]')
+have=$(node -p 'try { require("./tests/web/node_modules/playwright-core/package.json").version } catch { "" }')
+if [ "$have" != "$wanted" ]; then
+  echo "web-test: installing playwright-core $wanted into tests/web/node_modules"
+  (cd tests/web && npm install --no-save --no-package-lock --no-audit --no-fund --loglevel=error)
+fi
+
+# node's own test runner; its summary closes the output. Three minutes at most.
+timeout --kill-after=10 180 node --test --test-reporter=spec tests/web/phone.test.mjs
