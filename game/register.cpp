@@ -5,6 +5,7 @@
 #include "game/hazards/register.h"
 #include "game/player/hands_register.h"
 #include "game/player/register.h"
+#include "game/ui/register.h"
 #include "sdk/register.h"
 
 // Each folder lists its own classes; they join here as they are built, in a fixed order.
@@ -13,5 +14,6 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     RegisterBodyTypes(registry);
     RegisterHandTypes(registry);
     RegisterHazardsTypes(registry);
+    RegisterGameUiTypes(registry);
     RegisterSdkTypes(registry);
 }

@@ -330,6 +330,16 @@ void main() {
         fragColor = vec4(rgb, a);
         return;
     }
+    if (kind == 5) {
+        // The vignette: opacity by the elliptic radius, 0 up to 0.6 of the half size, full
+        // from the rectangle's sides on (kind 4 is the glyphs).
+        float r = length(vLocal / half_);
+        float edge = smoothstep(0.6, 1.0, r);
+        float va = vColor.a * edge * edge;
+        if (va <= 0.002) discard;
+        fragColor = vec4(vColor.rgb, va);
+        return;
+    }
     float d;  // logical pixels, negative inside
     if (kind == 1) {
         d = Box(vLocal, half_, min(vParams.y, min(half_.x, half_.y)));

@@ -199,6 +199,7 @@ void UiPass::Build(World& world, const FrameView& view) {
                 const float kind = image->shape == ImageShape::RoundedRectangle ? 1.0f
                                    : image->shape == ImageShape::Circle         ? 2.0f
                                    : image->shape == ImageShape::Heart          ? 3.0f
+                                   : image->shape == ImageShape::Vignette       ? 5.0f
                                                                                 : 0.0f;
                 const float scale = std::min(s.x * e.screenScale.x, s.y * e.screenScale.y);
                 q.params = {kind, std::max(image->cornerRadius, 0.0f) * scale, 0.0f, 0.0f};

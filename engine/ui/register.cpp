@@ -14,7 +14,8 @@ void RegisterUiTypes(data::TypeRegistry& r) {
     r.Enum<ImageShape>("ImageShape", {{"Rectangle", ImageShape::Rectangle},
                                       {"RoundedRectangle", ImageShape::RoundedRectangle},
                                       {"Circle", ImageShape::Circle},
-                                      {"Heart", ImageShape::Heart}});
+                                      {"Heart", ImageShape::Heart},
+                                      {"Vignette", ImageShape::Vignette}});
     r.Enum<TextAlignment>("TextAlignment", {{"Left", TextAlignment::Left},
                                             {"Center", TextAlignment::Center},
                                             {"Right", TextAlignment::Right}});

@@ -43,6 +43,11 @@ public:
     void LoadLevel(Quorrin::Scriptable::Level* level);
     /// Destroys the object of the level loaded last (if it is still there).
     void UnloadLevelObject();
+    /// The object of the level loaded last, or nullptr (none loaded, or destroyed since).
+    [[nodiscard]] engine::GameObject* CreatedLevelObject() const {
+        engine::GameObject* level = createdLevelObject.Get();
+        return level && !level->IsDestroyed() ? level : nullptr;
+    }
 
     /// Called after every level instantiation (the program's trace uses it).
     using LevelObserver = std::function<void(const Quorrin::Scriptable::Level&)>;

@@ -311,6 +311,35 @@ TEST_F(RenderSystemTest, TheMostRecentlyEnabledSunLightsTheScene) {
     EXPECT_TRUE(Near(Centre(Frame()), Bytes(0xFFFFFF)));
 }
 
+TEST_F(RenderSystemTest, AVignetteIsClearInTheMiddleAndItsColourAtTheEdges) {
+    // The red hit indicator over a white screen: the middle stays white, the edges and the
+    // corners take the image's colour (times its alpha), and the red share only grows on the
+    // way out from the middle.
+    GameObject& canvas = MakeCanvas();
+    Fill(UiFill("Screen", canvas), 0xFFFFFF);
+    Image* vignette = Fill(UiFill("Red Indicator", canvas), 0xFF0000, ImageShape::Vignette);
+    const Rgb white = Bytes(0xFFFFFF), red = Bytes(0xFF0000);
+    const int mid = kSize / 2, last = kSize - 1;
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        vignette->color.a = alpha;
+        const Picture p = Frame();
+        const Rgb edge = Over(red, alpha, white);
+        EXPECT_TRUE(Near(Centre(p), white));
+        EXPECT_TRUE(Near(PixelAt(p, mid - kSize / 5, mid), white)) << "inside the clear ellipse";
+        EXPECT_TRUE(Near(PixelAt(p, 0, mid), edge)) << "left edge";
+        EXPECT_TRUE(Near(PixelAt(p, last, mid), edge)) << "right edge";
+        EXPECT_TRUE(Near(PixelAt(p, mid, 0), edge)) << "top edge";
+        EXPECT_TRUE(Near(PixelAt(p, 0, last), edge)) << "corner";
+        for (int x = mid; x > 0; --x) {
+            ASSERT_GE(PixelAt(p, x, mid).y, PixelAt(p, x - 1, mid).y) << "at x " << x;
+        }
+    }
+    vignette->color.a = 0.0f;
+    const Picture clear = Frame();
+    EXPECT_TRUE(Near(PixelAt(clear, 0, mid), white)) << "at rest it shows nothing";
+}
+
 // --- Skinning --------------------------------------------------------------------------------
 
 // The pixels' bounding box where two pictures differ.

@@ -1,0 +1,64 @@
+#include "game/ui/mute_toggle.h"
+
+#include <optional>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/world.h"
+
+namespace {
+
+// Marks a world whose mute toggle has read the stored setting; it lives as long as the world
+// (one run of the game), across scene loads. It takes part in no phase.
+class StoredMuteRead : public engine::WorldSystem {};
+
+engine::Mixer& MixerOf(engine::World& world) {
+    return engine::AudioSystem::Of(world).mixer();
+}
+
+}  // namespace
+
+void MuteToggle::Start() {
+    if (!world().GetSystem<StoredMuteRead>()) {
+        world().AddSystem<StoredMuteRead>();
+        LoadStoredSetting();
+    }
+    Show();
+}
+
+void MuteToggle::LoadStoredSetting() {
+    const std::optional<std::string> stored = engine::Prefs().Get(prefsKey);
+    if (!stored) return;
+    if (*stored == "1" || *stored == "0") {
+        MixerOf(world()).SetMuted(*stored == "1");
+    } else {
+        engine::Log::Warning("audio", "The stored mute setting \"" + *stored + "\" under \"" +
+                                          prefsKey +
+                                          "\" is not \"1\" or \"0\"; the sound stays on");
+    }
+}
+
+bool MuteToggle::IsMuted() const {
+    return MixerOf(world()).muted();
+}
+
+void MuteToggle::Toggle() {
+    SetMuted(!IsMuted());
+}
+
+void MuteToggle::SetMuted(bool muted) {
+    MixerOf(world()).SetMuted(muted);
+    Show();
+    engine::Result<void> stored = engine::Prefs().Set(prefsKey, muted ? "1" : "0");
+    if (!stored) {
+        engine::Log::Warning("audio", "Couldn't store the mute setting (" + stored.error() +
+                                          "); it holds until the game closes");
+    }
+}
+
+void MuteToggle::Show() {
+    const bool muted = IsMuted();
+    if (face) face->color = muted ? mutedColor : soundOnColor;
+    if (mutedMark) mutedMark->SetActive(muted);
+}

@@ -1,0 +1,43 @@
+// Designer names of the game's UI pieces.
+
+#include "game/ui/register.h"
+
+#include "engine/data/registry.h"
+#include "game/hazards/score_system.h"
+#include "game/ui/finish_placer.h"
+#include "game/ui/mute_toggle.h"
+#include "game/ui/progress_bar.h"
+#include "game/ui/pulse.h"
+#include "game/ui/result_panels.h"
+
+void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
+    r.Component<Pulse>("Pulse")
+        .Field("amplitude", &Pulse::amplitude)
+        .Field("period", &Pulse::period);
+    r.Component<ProgressBar>("ProgressBar")
+        .Field("target", &ProgressBar::target)
+        .Field("finish", &ProgressBar::finish)
+        .Field("fill", &ProgressBar::fill);
+    r.Component<ResultPanels>("ResultPanels")
+        .Field("winPanel", &ResultPanels::winPanel)
+        .Field("losePanel", &ResultPanels::losePanel)
+        .Field("winTitle", &ResultPanels::winTitle)
+        .Field("titlePrefix", &ResultPanels::titlePrefix)
+        .Field("titleSuffix", &ResultPanels::titleSuffix)
+        .Field("heartsText", &ResultPanels::heartsText)
+        .Field("heartsPrefix", &ResultPanels::heartsPrefix)
+        .Field("score", &ResultPanels::score);
+    r.Component<FinishPlacer>("FinishPlacer")
+        .Field("finishRig", &FinishPlacer::finishRig)
+        .Field("markerName", &FinishPlacer::markerName)
+        .Field("parkDistance", &FinishPlacer::parkDistance)
+        .Operation("PlaceFinish", &FinishPlacer::PlaceFinish);
+    r.Component<MuteToggle>("MuteToggle")
+        .Field("prefsKey", &MuteToggle::prefsKey)
+        .Field("face", &MuteToggle::face)
+        .Field("soundOnColor", &MuteToggle::soundOnColor)
+        .Field("mutedColor", &MuteToggle::mutedColor)
+        .Field("mutedMark", &MuteToggle::mutedMark)
+        .Operation("Toggle", &MuteToggle::Toggle)
+        .Operation("SetMuted", &MuteToggle::SetMuted);
+}
