@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
@@ -103,7 +104,7 @@ int Run(const dogrun::Options& options) {
     RegisterTypes();
     const std::string contentDir = options.content.value_or(DOGRUN_CONTENT_DIR);
     if (options.checkContent) return CheckContent(contentDir);
-    if (options.bot) return Usage("--bot needs the autopilot, which this build does not have yet");
+    if (options.bot && options.input) return Usage("--bot and --input cannot be used together");
 
     // The preference store: the data folder's SQLite file.
     engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir);
@@ -153,8 +154,11 @@ int Run(const dogrun::Options& options) {
 
     int rounds = 0, won = 0, lost = 0;
     std::uint64_t lastRoundEnd = 0;
+    std::unique_ptr<dogrun::Autopilot> bot;
+    if (options.bot) bot = std::make_unique<dogrun::Autopilot>(world);
     GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable* payload) {
         if (trace) trace->Raise(channel.name(), payload);
+        if (bot) bot->Notice(channel.name());
         if (channel.name() == "OnEnd") {
             ++rounds;
             lastRoundEnd = world.frameCount();
@@ -214,18 +218,27 @@ int Run(const dogrun::Options& options) {
     } else if (options.record) {
         std::ofstream(*options.record) << "";
     }
+    // The autopilot's pointer events, written as they are made, in the script's form.
+    std::ofstream botRecord;
+    if (bot && options.record) {
+        botRecord.open(*options.record, std::ios::app);
+        bot->SetRecorder([&botRecord](const engine::PointerScriptEvent& e) {
+            botRecord << engine::WritePointerScript({e});
+        });
+    }
 
     world.LoadSceneNow(startScene);
     int status = 0;
     const int roundLimit = options.levels.value_or(1);
     // The stop conditions, checked after every frame; false stops the run. Rounds are counted
     // with --levels, and headless without --frames (one round); a window otherwise plays on
-    // until it is closed.
+    // until it is closed. A round that does not end is reported as stuck whenever rounds are
+    // counted, and always under the autopilot, which must finish every round it plays.
     const bool countRounds = options.levels.has_value() || (options.headless && !options.frames);
     auto keepGoing = [&]() {
         if (options.frames && world.frameCount() >= *options.frames) return false;
-        if (!countRounds) return true;
-        if (rounds >= roundLimit) return false;
+        if (countRounds && rounds >= roundLimit) return false;
+        if (!countRounds && !bot) return true;
         if (world.frameCount() - lastRoundEnd > kStuckFrames) {
             engine::Log::Error("app", "The round is stuck: no end after " +
                                           std::to_string(kStuckFrames) + " frames");
@@ -247,12 +260,17 @@ int Run(const dogrun::Options& options) {
             // A pointer script drives the window instead of the mouse.
             window.windowPointer = false;
             window.beforeFrame = [&driver](engine::World&) { driver.ApplyScriptForNextFrame(); };
+        } else if (bot) {
+            // The autopilot drives the window's pointer as it does headless.
+            window.windowPointer = false;
+            window.beforeFrame = [&](engine::World&) { bot->BeforeFrame(driver); };
         }
         window.onFrame = [&](engine::World&) { return keepGoing(); };
         const int windowStatus = dogrun::RunWindowed(world, window);
         if (windowStatus != 0) status = windowStatus;
     } else {
         for (;;) {
+            if (bot) bot->BeforeFrame(driver);
             driver.Step();
             if (!keepGoing()) break;
         }
