@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Plays the game in a window; on a machine without a display it says so and runs the game
-# headless instead (tapping through the title into the game scene), printing the trace and
-# writing a picture of the last frame to build/play.png.
+# Plays the game in a window; on a machine without a display it says so and lets the
+# autopilot play three rounds headless instead, printing a line per round and writing a
+# picture of the last finish to build/play.png (its record goes to build/play-data).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=build/release/app/dogrun
+exe=${DOGRUN:-build/release/app/dogrun}
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
-echo "play: no display here; running headless instead (picture: build/play.png)"
-exec "$exe" --headless --frames 240 --input scripts/play_taps.jsonl --trace - \
-  --screenshot build/play.png "$@"
+echo "play: no display here; the autopilot plays headless instead (picture: build/play.png)"
+mkdir -p build/play-data
+"$exe" --headless --bot --levels 3 --data-dir build/play-data --trace - \
+  --screenshot build/play.png "$@" | python3 -c '
+import json, sys
+for line in sys.stdin:
+    try:
+        e = json.loads(line)
+    except ValueError:
+        continue
+    if e.get("event") == "log" and e.get("level") != "info":
+        print("play: " + e["level"] + ": " + e["text"])
+    elif e.get("event") == "log" and (" complete with " in e["text"] or " lost with " in e["text"]):
+        print("play: frame %d: %s" % (e["frame"], e["text"]))
+    elif e.get("event") == "summary":
+        print("play: %(rounds)d rounds, %(won)d won, %(lost)d lost, %(frames)d frames" % e)
+'

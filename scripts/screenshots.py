@@ -94,8 +94,9 @@ def main():
         play = next(e["frame"] for e in trace if e.get("channel") == "OnPlay")
         won = next((e["frame"] for e in trace if e.get("channel") in ("OnWin", "OnLose")), None)
         shots = {
-            "tunnel.png": play + int((pieces[len(pieces) // 2] + 1.0) / SPEED * 60),
-            "hand.png": play + int((hands[0] + 4.0) / SPEED * 60),
+            # The camera follows the head, well ahead of the rigs on a long dog: aim early.
+            "tunnel.png": play + int((pieces[0] - 3.0) / SPEED * 60),
+            "hand.png": play + int((hands[0] - 9.0) / SPEED * 60),
         }
         if won:
             shots["finish.png"] = won + 20
