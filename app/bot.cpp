@@ -35,10 +35,13 @@ LanePlan ChooseLane(const DogView& dog, const std::vector<Sighting>& ahead, cons
     const float step = cells > 1 ? (hi - lo) / static_cast<float>(cells - 1) : 0.0f;
     auto X = [&](int i) { return lo + step * static_cast<float>(i); };
     const float speed = s.moveSpeed > 0.0f ? s.moveSpeed : 10.0f;
-    const int reach =
-        cells > 1 ? std::max(0, static_cast<int>(std::floor(
-                                    s.maxLateralSpeed * s.stageLength / speed / step + 1e-4f)))
-                  : 0;
+    // Cells the box may cross in one stage, never more than the track holds: a crawling dog
+    // (or a huge lateral speed) would otherwise ask for more than an int, or memory, holds.
+    const float cellsPerStage =
+        cells > 1 ? std::floor(s.maxLateralSpeed * s.stageLength / speed / step + 1e-4f) : 0.0f;
+    const int reach = cellsPerStage > 0.0f
+                          ? static_cast<int>(std::min(cellsPerStage, static_cast<float>(cells - 1)))
+                          : 0;
     const float w = dog.halfWidth;
     const std::size_t n = static_cast<std::size_t>(cells);
     auto at = [n](int st, int i) {

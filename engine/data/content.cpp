@@ -237,7 +237,11 @@ struct Content::State {
                 if (FieldCodec<glm::vec3>::Read(value, s, ctx))
                     object.transform().SetLocalScale(s);
             } else if (key == "overrides") {
-                if (!fromTemplate) {
+                if (!fromTemplate && o.contains("template")) {
+                    // The stand-in of a template that could not be loaded: its error is
+                    // reported already, and the overrides have nothing to reach into.
+                    continue;
+                } else if (!fromTemplate) {
                     ctx.Error("\"overrides\" changes the objects of a template copy, and this "
                               "object is none");
                 } else {

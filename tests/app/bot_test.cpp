@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <set>
 #include <string>
@@ -264,6 +265,26 @@ INSTANTIATE_TEST_SUITE_P(
                  3.0f,
                  {"B1", "B2"},
                  {"Ball"}}));
+
+TEST(ChooseLaneTest, ANearlyStoppedDogMayStepAsFarAsTheTrackGoes) {
+    // Each stage of run lasts ages at a crawl, so any sideways step fits in one: the reach
+    // is the whole track, not a count of cells beyond what an int holds.
+    DogView dog;  // at x 0, the box 0.9 wide from z -1.5 to 1.5
+    Sighting ball;
+    ball.kind = Sighting::Kind::Obstacle;
+    ball.minX = -1.0f;
+    ball.maxX = 1.0f;
+    ball.minZ = 5.0f;
+    ball.maxZ = 7.0f;
+    LaneSettings settings;
+    settings.moveSpeed = 1e-9f;
+    const LanePlan plan = ChooseLane(dog, {ball}, settings);
+    ASSERT_EQ(plan.path.size(), 50u);
+    for (std::size_t stage = 6; stage < 12; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage + 1));
+        EXPECT_GE(std::fabs(plan.path[stage]), 1.0f + 0.45f + 0.02f) << "clear of the ball";
+    }
+}
 
 TEST_F(BotTest, WithNothingAheadItHoldsStill) {
     AddDog();

@@ -611,9 +611,11 @@ std::vector<Broken> BrokenCases() {
           kGame + "/objects/2/components/0/settings: content path \"data/./S\" has a \".\" part",
           kGame + "/objects/2/components/1/settings: content path \"data//S\" has an empty "
                   "part"}},
-        {"templates that are missing or outside: a stand-in keeps the file's paths working",
+        {"templates that are missing or outside: a stand-in keeps the file's paths working, "
+         "and its overrides add no error of their own",
          scene(
-             R"([{"template": "templates/Nope", "name": "stand-in", "children": [{"name": "kid"}]},
+             R"([{"template": "templates/Nope", "name": "stand-in", "children": [{"name": "kid"}],
+                    "overrides": [{"path": "Body", "position": [0, 1, 0]}]},
                    {"template": "/abs"}, {"template": 3},
                    {"name": "r", "components": [{"type": "Recorder", "target": "stand-in/kid"}]}])"),
          LoadGame,
@@ -624,7 +626,8 @@ std::vector<Broken> BrokenCases() {
         {"overrides that name nothing, name no copy or are not entries",
          with(scene(R"([{"template": "templates/T", "overrides": [
                            {"path": "Kid/Nope"}, {"position": [0, 0, 0]}, 3,
-                           {"path": "Kid", "name": "Renamed"}]},
+                           {"path": "Kid", "name": "Renamed"}, {"path": 3}, {"path": ""},
+                           {"path": "Kid/"}]},
                          {"name": "plain", "overrides": []},
                          {"template": "templates/T", "name": "t2", "overrides": {"path": "Kid"}}])"),
               "templates/T.json", R"({"children": [{"name": "Kid"}]})"),
@@ -634,6 +637,11 @@ std::vector<Broken> BrokenCases() {
                   "got nothing",
           kGame + "/objects/0/overrides/2: expected an object {\"path\": ...}, got 3",
           kGameWarning + "/objects/0/overrides/3/name: an override cannot change \"name\"; ignored",
+          kGame + "/objects/0/overrides/4/path: expected the path of a descendant of the copy, "
+                  "got 3",
+          kGame + "/objects/0/overrides/5/path: expected the path of a descendant of the copy, "
+                  "got \"\"",
+          kGame + "/objects/0/overrides/6/path: the copy \"T\" has no object \"Kid/\"",
           kGame + "/objects/1/overrides: \"overrides\" changes the objects of a template copy, and "
                   "this object is none",
           kGame + "/objects/2/overrides: expected an array of {\"path\": ...} entries, got {\"path\":\"Kid\"}"}},

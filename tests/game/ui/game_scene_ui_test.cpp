@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -156,6 +157,18 @@ TEST_F(GameSceneUiTest, TheFirstPressStartsTheRoundAndHidesTheHint) {
     EXPECT_FALSE(Must("Canvas/Hint").activeSelf());
     EXPECT_FALSE(Must("Canvas/Start Control").activeSelf());
     EXPECT_EQ(GameState::Play, world->FindAsset<GameData>("data/GameData")->gameState);
+}
+
+TEST_F(GameSceneUiTest, TheMuteButtonTakesItsTapBeforeTheFirstPress) {
+    // The start control covers the screen until the run starts; the mute button must still
+    // be reachable over it, and a tap on it must not start the run.
+    driver->Step(3);
+    Click("Canvas/Mute");
+    EXPECT_TRUE(engine::AudioSystem::Of(*world).mixer().muted());
+    EXPECT_EQ(prefs.Get("Muted"), "1");
+    EXPECT_TRUE(Must("Canvas/Start Control").activeSelf()) << "the run has not started";
+    EXPECT_TRUE(Must("Canvas/Hint").activeSelf());
+    EXPECT_NE(GameState::Play, world->FindAsset<GameData>("data/GameData")->gameState);
 }
 
 TEST_F(GameSceneUiTest, TheFinishRigStandsOnTheLevelsMarker) {
