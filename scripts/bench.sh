@@ -40,4 +40,8 @@ for b in data.get("benchmarks", []):
 PY
   if [ -n "$verdict" ]; then echo "| $name | | $verdict |" >> "$out"; fi
 done
+# The program itself: start-up to the first frame (headless and in an offscreen window) and
+# peak memory.
+echo "running start-up" >&2
+python3 scripts/startup_bench.py "${1:-build/release}" >> "$out" || true
 echo "wrote $out" >&2

@@ -20,6 +20,7 @@
 // OnTriggerExit and OnCollisionEnter. Like every other hook they reach only components that
 // are enabled, on an active object, and not being destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,9 +40,10 @@ struct Collision;
 class Component : public Handled {
 public:
     Component() = default;
-    /// A copy (Instantiate) keeps the designer-set state and the enabled flag, never the
-    /// identity, the owner or the lifecycle progress.
-    Component(const Component& other) : Handled(other), enabled_(other.enabled_) {}
+    /// A copy (Instantiate) keeps the designer-set state, the enabled flag and whether it takes
+    /// per-frame steps, never the identity, the owner or the lifecycle progress.
+    Component(const Component& other)
+        : Handled(other), takesFrameSteps_(other.takesFrameSteps_), enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -120,6 +122,10 @@ private:
     bool started_ = false;           // Start has run
     bool destroyRequested_ = false;
     bool pendingDelete_ = false;
+    // Places in the world's component list and per-frame list (kNoSlot: not in it).
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    std::uint32_t componentSlot_ = kNoSlot;
+    std::uint32_t frameSlot_ = kNoSlot;
 };
 
 namespace detail {

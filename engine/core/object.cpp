@@ -20,10 +20,9 @@ void Transform::Changed() {
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     // Applied z first, then x, then y, as designers expect from an editor.
-    localRotation_ = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+    SetLocalRotation(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
                      glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-                     glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    Changed();
+                     glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
 }
 
 Transform* Transform::parent() const {
@@ -48,9 +47,8 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
-    localPosition_ = p ? glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(world, 1.0f))
-                       : world;
-    Changed();
+    SetLocalPosition(p ? glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(world, 1.0f))
+                       : world);
 }
 
 glm::quat Transform::rotation() const {
@@ -60,8 +58,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = parent();
-    localRotation_ = p ? glm::inverse(p->rotation()) * world : world;
-    Changed();
+    SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -6,6 +6,7 @@
 // destroyed by request (World::Destroy), which takes effect for the game at once and
 // completes in the frame's destruction phase. Hold other objects through Ref<GameObject>.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,15 +45,20 @@ public:
     [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
     [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
     [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
+    // Setting the value a transform already has changes nothing and tells no one (an idle
+    // animation that holds a pose sets it every frame).
     void SetLocalPosition(const glm::vec3& p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         Changed();
     }
     void SetLocalRotation(const glm::quat& r) {
+        if (r == localRotation_) return;
         localRotation_ = r;
         Changed();
     }
     void SetLocalScale(const glm::vec3& s) {
+        if (s == localScale_) return;
         localScale_ = s;
         Changed();
     }
@@ -173,6 +179,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class PhysicsSystem;  // keeps physicsNode_
 
     GameObject(World* world, std::string name);
     void Attach(std::unique_ptr<Component> component);
@@ -192,6 +199,9 @@ private:
     bool persistent_ = false;
     bool destroyRequested_ = false;
     bool deleting_ = false;  // collected by the destruction phase or a scene unload
+    // The physics system follows this object (it has colliders or a body, or such objects
+    // below it), so the moves of all others are dismissed without a lookup.
+    bool physicsNode_ = false;
 };
 
 /// Maps handles inside an instantiated template to the matching handles of the copy;
@@ -212,17 +222,45 @@ public:
         list.RemapTargets([this](HandleId id) { return Map(id); });
     }
 
-    void Add(HandleId from, HandleId to) { map_[Key(from)] = to; }
+    /// Maps `from` to `to` (a later Add of the same `from` wins).
+    void Add(HandleId from, HandleId to) {
+        entries_.push_back({Key(from), static_cast<std::uint32_t>(entries_.size()), to});
+        sorted_ = false;
+    }
     [[nodiscard]] HandleId Map(HandleId id) const {
-        auto it = map_.find(Key(id));
-        return it == map_.end() ? id : it->second;
+        if (!sorted_) Sort();
+        // The last entry with the key: the latest Add.
+        const std::uint64_t key = Key(id);
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), key,
+                                   [](std::uint64_t k, const Entry& e) { return k < e.key; });
+        if (it == entries_.begin() || (it - 1)->key != key) return id;
+        return (it - 1)->to;
+    }
+    /// Forgets every mapping and keeps the storage (the world reuses one remapper).
+    void Clear() {
+        entries_.clear();
+        sorted_ = true;
     }
 
 private:
+    // A flat list sorted on first use: a copy adds all its handles, then maps them, and the
+    // list's storage is kept from one copy to the next.
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t order;
+        HandleId to;
+    };
     static std::uint64_t Key(HandleId id) {
         return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
     }
-    std::unordered_map<std::uint64_t, HandleId> map_;
+    void Sort() const {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        });
+        sorted_ = true;
+    }
+    mutable std::vector<Entry> entries_;
+    mutable bool sorted_ = true;
 };
 
 }  // namespace engine

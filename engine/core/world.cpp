@@ -127,7 +127,7 @@ void World::RunPhysicsPhase() {
         ++fixedSteps_;
         for (std::size_t i = 0; i < frameList_.size(); ++i) {
             Component* c = frameList_[i];
-            if (c->started_ && c->live_ && !c->destroyRequested_) {
+            if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
                 Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
             }
         }
@@ -142,7 +142,7 @@ void World::RunPhysicsPhase() {
 void World::RunUpdatePhase() {
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (c->started_ && c->live_ && !c->destroyRequested_) {
+        if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
             Guard(*c, "Update", [c] { c->Update(); });
         }
     }
@@ -177,7 +177,7 @@ void World::RunSystemPhase(FramePhase phase) {
 void World::RunLateUpdatePhase() {
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (c->started_ && c->live_ && !c->destroyRequested_) {
+        if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
@@ -185,23 +185,24 @@ void World::RunLateUpdatePhase() {
 
 void World::RunDestructionPhase() {
     if (destroyObjects_.empty() && destroyComponents_.empty()) return;
-    // Requests made from the steps below complete in the next frame.
-    std::vector<Ref<GameObject>> objectRequests;
-    std::vector<Ref<Component>> componentRequests;
-    objectRequests.swap(destroyObjects_);
-    componentRequests.swap(destroyComponents_);
+    // Requests made from the steps below complete in the next frame (they go to the lists
+    // swapped in here).
+    Borrowed<Ref<GameObject>> objectRequests(objectRefScratch_);
+    Borrowed<Ref<Component>> componentRequests(componentRefScratch_);
+    objectRequests->swap(destroyObjects_);
+    componentRequests->swap(destroyComponents_);
 
-    std::vector<GameObject*> objects;
-    for (const Ref<GameObject>& ref : objectRequests) {
-        if (GameObject* o = ref.Get(); o && !o->deleting_) CollectSubtree(*o, objects);
+    Borrowed<GameObject*> objects(objectScratch_);
+    for (const Ref<GameObject>& ref : *objectRequests) {
+        if (GameObject* o = ref.Get(); o && !o->deleting_) CollectSubtree(*o, *objects);
     }
-    std::vector<Component*> components;
-    for (const Ref<Component>& ref : componentRequests) {
+    Borrowed<Component*> components(componentScratch_);
+    for (const Ref<Component>& ref : *componentRequests) {
         if (Component* c = ref.Get(); c && !c->pendingDelete_ && !c->owner_->deleting_) {
-            components.push_back(c);
+            components->push_back(c);
         }
     }
-    CompleteDestruction(objects, components);
+    CompleteDestruction(*objects, *components);
 }
 
 void World::RunEndOfFramePhase() { routines_.RunEndOfFramePhase(); }
@@ -236,8 +237,12 @@ void World::Register(Component& c) {
     if (c.registered_) return;
     c.registered_ = true;
     c.createdFrame_ = frame_;
+    c.componentSlot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&c);
-    if (c.takesFrameSteps_) frameList_.push_back(&c);
+    if (c.takesFrameSteps_) {
+        c.frameSlot_ = static_cast<std::uint32_t>(frameList_.size());
+        frameList_.push_back(&c);
+    }
 }
 
 void World::AwakeComponent(Component& c) {
@@ -323,7 +328,8 @@ void World::Destroy(Component& component) {
 void World::CompleteDestruction(std::vector<GameObject*>& objects,
                                 std::vector<Component*>& components) {
     // Every component going away: those of the collected objects, then single ones.
-    std::vector<Component*> all;
+    Borrowed<Component*> allScratch(componentScratch_);
+    std::vector<Component*>& all = *allScratch;
     for (GameObject* o : objects) {
         o->destroyRequested_ = true;
         for (const auto& c : o->components_) all.push_back(c.get());
@@ -342,15 +348,15 @@ void World::CompleteDestruction(std::vector<GameObject*>& objects,
         if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
         c->pendingDelete_ = true;
     }
-    RemoveFromLists();
+    RemoveFromLists(all);
 
     // Pick the tops of the collected subtrees before deleting any: deleting a parent deletes
     // its children, which come after it in `objects`.
-    std::vector<GameObject*> tops;
+    Borrowed<GameObject*> tops(objectScratch_);
     for (GameObject* o : objects) {
-        if (!(o->parent_ && o->parent_->deleting_)) tops.push_back(o);  // else goes with it
+        if (!(o->parent_ && o->parent_->deleting_)) tops->push_back(o);  // else goes with it
     }
-    for (GameObject* o : tops) {
+    for (GameObject* o : *tops) {
         auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
         auto it = std::find_if(siblings.begin(), siblings.end(),
                                [o](const auto& p) { return p.get() == o; });
@@ -364,20 +370,51 @@ void World::CompleteDestruction(std::vector<GameObject*>& objects,
     }
 }
 
-void World::RemoveFromLists() {
-    auto gone = [](Component* c) { return c->pendingDelete_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
-                      components_.end());
-    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), gone),
-                     frameList_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+namespace {
+// Squeezes the nulls out of a component list, keeping the order, and renumbers the places.
+void Squeeze(std::vector<Component*>& list, std::uint32_t Component::*slot) {
+    std::size_t out = 0;
+    for (Component* c : list) {
+        if (c == nullptr) continue;
+        c->*slot = static_cast<std::uint32_t>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+}
+}  // namespace
+
+void World::RemoveFromLists(const std::vector<Component*>& gone) {
+    for (Component* c : gone) {
+        if (c->componentSlot_ != Component::kNoSlot) {
+            components_[c->componentSlot_] = nullptr;
+            c->componentSlot_ = Component::kNoSlot;
+            ++componentHoles_;
+        }
+        if (c->frameSlot_ != Component::kNoSlot) {
+            frameList_[c->frameSlot_] = nullptr;
+            c->frameSlot_ = Component::kNoSlot;
+            ++frameHoles_;
+        }
+    }
+    if (componentHoles_ * 2 > components_.size()) {
+        Squeeze(components_, &Component::componentSlot_);
+        componentHoles_ = 0;
+    }
+    if (frameHoles_ * 2 > frameList_.size()) {
+        Squeeze(frameList_, &Component::frameSlot_);
+        frameHoles_ = 0;
+    }
+    if (gone.empty()) return;
+    auto deleting = [](Component* c) { return c->pendingDelete_; };
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deleting),
                         pendingStart_.end());
 }
 
 void World::RunCreationSteps(const std::vector<GameObject*>& objects) {
     // Objects may be destroyed by an earlier object's steps; look each up by handle.
-    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
-    for (const Ref<GameObject>& ref : refs) {
+    Borrowed<Ref<GameObject>> refs(objectRefScratch_);
+    refs->assign(objects.begin(), objects.end());
+    for (const Ref<GameObject>& ref : *refs) {
         GameObject* o = ref.Get();
         if (!o || o->destroyRequested_ || !o->activeInHierarchy_) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -460,16 +497,32 @@ GameObject& World::Instantiate(const GameObject& original, const glm::vec3& posi
 GameObject& World::InstantiateImpl(const GameObject& original, GameObject* parent,
                                    const glm::vec3* position, const glm::quat* rotation) {
     Scene& scene = parent ? *parent->scene_ : (building_ ? *building_ : activeScene());
-    RefRemapper remap;
-    std::vector<GameObject*> created;
+    Borrowed<GameObject*> created(objectScratch_);
     ++deferCreation_;
-    GameObject& root = CloneTree(original, parent, scene, remap, created);
-    RemapCopies(created, remap);
-    if (position) root.transform_.SetPosition(*position);
-    if (rotation) root.transform_.SetRotation(*rotation);
+    GameObject* root = nullptr;
+    {
+        // The world's remapper, unless a copy is being made inside another one's remapping.
+        RefRemapper local;
+        const bool shared = !remapInUse_;
+        RefRemapper& remap = shared ? remapScratch_ : local;
+        struct Release {
+            World& w;
+            RefRemapper& remap;
+            bool shared;
+            ~Release() {
+                remap.Clear();
+                if (shared) w.remapInUse_ = false;
+            }
+        } release{*this, remap, shared};
+        remapInUse_ = true;
+        root = &CloneTree(original, parent, scene, remap, *created);
+        RemapCopies(*created, remap);
+    }
+    if (position) root->transform_.SetPosition(*position);
+    if (rotation) root->transform_.SetRotation(*rotation);
     --deferCreation_;
-    if (!(building_ && &scene == building_) && deferCreation_ == 0) RunCreationSteps(created);
-    return root;
+    if (!(building_ && &scene == building_) && deferCreation_ == 0) RunCreationSteps(*created);
+    return *root;
 }
 
 void World::RemapCopies(const std::vector<GameObject*>& created, RefRemapper& remap) {
@@ -484,6 +537,8 @@ void World::RemapCopies(const std::vector<GameObject*>& created, RefRemapper& re
 GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                              RefRemapper& remap, std::vector<GameObject*>& created) {
     GameObject& copy = NewObject(original.name_, parent, scene, original.activeSelf_);
+    copy.components_.reserve(original.components_.size());
+    copy.children_.reserve(original.children_.size());
     copy.tag_ = original.tag_;
     copy.persistent_ = original.persistent_;
     copy.transform_.SetLocalPosition(original.transform_.localPosition());
@@ -587,6 +642,7 @@ void World::UnloadScene(Scene& scene) {
         }
         for (const auto& child : o.children_) self(self, *child, out);
     };
+    std::vector<Component*> removed;
     for (;;) {
         std::vector<GameObject*> objects;
         for (const auto& root : scene.roots_) collect(collect, *root, objects);
@@ -610,8 +666,9 @@ void World::UnloadScene(Scene& scene) {
             if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
             c->pendingDelete_ = true;
         }
+        removed.insert(removed.end(), all.begin(), all.end());
     }
-    RemoveFromLists();
+    RemoveFromLists(removed);
     scene.roots_.clear();  // every handle goes empty together
 }
 
@@ -660,10 +717,14 @@ void World::DoLoadScene(int buildIndex) {
         persistentScene_->roots_.push_back(std::move(moved));
     }
     if (!skipped.empty()) {
+        std::vector<Component*> gone;
         for (GameObject* o : skipped) {
-            for (const auto& c : o->components_) c->pendingDelete_ = true;
+            for (const auto& c : o->components_) {
+                c->pendingDelete_ = true;
+                gone.push_back(c.get());
+            }
         }
-        RemoveFromLists();
+        RemoveFromLists(gone);
         order.erase(std::remove_if(order.begin(), order.end(),
                                    [](GameObject* o) { return o->deleting_; }),
                     order.end());

@@ -46,6 +46,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -199,7 +200,7 @@ public:
     template <class T>
     [[nodiscard]] T* FindObjectOfType() const {
         for (Component* c : components_) {
-            if (!IsFindable(*c)) continue;
+            if (c == nullptr || !IsFindable(*c)) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -335,7 +336,8 @@ private:
     static void MoveToScene(GameObject& object, Scene* scene);
     [[nodiscard]] GameObject* FindObject(
         const std::function<bool(const GameObject&)>& match) const;
-    void RemoveFromLists();
+    /// Takes components going away out of the lists (they have pendingDelete_ set).
+    void RemoveFromLists(const std::vector<Component*>& gone);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                           RefRemapper& remap, std::vector<GameObject*>& created);
     static void RemapCopies(const std::vector<GameObject*>& created, RefRemapper& remap);
@@ -370,12 +372,25 @@ private:
     Scene* building_ = nullptr;
     int deferCreation_ = 0;  // > 0 while a scene is built or a template copied
     std::vector<GameObject*> buildOrder_;
-    std::vector<Component*> components_;   // every registered component, creation order
-    std::vector<Component*> frameList_;    // those that take per-frame steps, creation order
+    // Every registered component, and those that take per-frame steps, in creation order. A
+    // component that goes leaves a null behind (every walk skips them), so a destruction costs
+    // what went, not what is left; the nulls are squeezed out once they are half of a list.
+    std::vector<Component*> components_;
+    std::vector<Component*> frameList_;
+    std::size_t componentHoles_ = 0;
+    std::size_t frameHoles_ = 0;
     std::vector<Component*> pendingStart_; // live components that may still need Start
     std::vector<Component*> startScratch_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    // Working lists of instantiation and destruction, reused so that a frame that makes and
+    // destroys objects allocates only the objects themselves.
+    ScratchPool<GameObject*> objectScratch_;
+    ScratchPool<Component*> componentScratch_;
+    ScratchPool<Ref<GameObject>> objectRefScratch_;
+    ScratchPool<Ref<Component>> componentRefScratch_;
+    RefRemapper remapScratch_;
+    bool remapInUse_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::uint64_t nextObjectOrder_ = 1;
 

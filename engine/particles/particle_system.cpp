@@ -67,6 +67,7 @@ void ParticleSystem::Play() {
     clock_ = 0.0;
     rateCarry_ = 0.0;
     playFrame_ = world().frameCount();
+    if (auto* particles = world().GetSystem<ParticleWorld>()) particles->Wake(*this);
 }
 
 void ParticleSystem::Stop() {
@@ -81,6 +82,7 @@ void ParticleSystem::Emit(int count) {
     if (count <= 0 || !isActiveAndEnabled()) return;
     EnsurePool();
     pendingEmit_ += count;
+    if (auto* particles = world().GetSystem<ParticleWorld>()) particles->Wake(*this);
 }
 
 bool ParticleSystem::IsPlaying() const { return playing_ && (emitting_ || count_ > 0); }

@@ -150,6 +150,8 @@ public:
     [[nodiscard]] bool IsEmitting() const { return emitting_; }
     /// Emitting or has live particles.
     [[nodiscard]] bool IsAlive() const { return emitting_ || count_ > 0; }
+    /// Has something for the next simulation step: live particles, emission or a burst.
+    [[nodiscard]] bool IsBusy() const { return emitting_ || count_ > 0 || pendingEmit_ > 0; }
 
     /// Seconds into the current cycle.
     [[nodiscard]] double time() const { return clock_; }

@@ -23,8 +23,10 @@ public:
     /// The world's particle simulation, added to it on first use.
     static ParticleWorld& Of(World& world);
 
-    /// Runs in FramePhase::CamerasAndParticles: simulates every live system by the frame
-    /// time, in the order they were enabled. Allocates nothing.
+    /// Runs in FramePhase::CamerasAndParticles: simulates every live system that has
+    /// something to do (live particles, emission, a pending burst) by the frame time, in the
+    /// order they became busy. Idle ones cost nothing, however many a level holds. Allocates
+    /// nothing once the list of busy systems has grown to its size.
     void OnPhase(World& world, FramePhase phase) override;
 
     /// The live systems, in the order they were enabled (what the renderer draws).
@@ -35,9 +37,13 @@ public:
     /// Called by ParticleSystem when it is enabled or disabled; idempotent.
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);
+    /// Called by a live ParticleSystem that was given something to do (played, or told to
+    /// emit); idempotent.
+    void Wake(ParticleSystem& system);
 
 private:
     std::vector<ParticleSystem*> systems_;
+    std::vector<ParticleSystem*> busy_;  // live systems with something to simulate
 };
 
 }  // namespace engine

@@ -157,11 +157,15 @@ void PhysicsSystem::AddCount(GameObject* from, std::int64_t delta) {
             Node fresh;
             fresh.parent = p->parent();
             it = nodes_.emplace(p, std::move(fresh)).first;
+            p->physicsNode_ = true;
         }
         Node& node = it->second;
         node.count = static_cast<std::uint32_t>(static_cast<std::int64_t>(node.count) + delta);
         GameObject* next = node.parent;
-        if (node.count == 0) nodes_.erase(it);
+        if (node.count == 0) {
+            nodes_.erase(it);
+            p->physicsNode_ = false;
+        }
         p = next;
     }
 }
@@ -192,7 +196,7 @@ void PhysicsSystem::Reattach(GameObject& object) {
 // --- Transforms --------------------------------------------------------------------------------
 
 void PhysicsSystem::OnTransformChanged(GameObject& object) {
-    if (writingBack_) return;
+    if (writingBack_ || !object.physicsNode_) return;
     auto it = nodes_.find(&object);
     if (it == nodes_.end() || it->second.queued == sync_) return;
     it->second.queued = sync_;

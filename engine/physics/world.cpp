@@ -146,6 +146,25 @@ void WorldState::WakeBody(std::uint32_t bodySlot) {
 void WorldState::PlaceCollider(Collider& c) {
     c.world = PlaceShape(c.shape, c.position, c.rotation, c.scale);
     c.bounds = Bounds(c.world);
+    c.resting = false;
+}
+
+void WorldState::NoteChange(Collider& c, const Aabb& area) {
+    c.resting = false;
+    if (c.body != kNone || !c.enabled || staticsChangedEverywhere) return;
+    if (staticChanges.size() >= kMaxStaticChanges) {
+        staticsChangedEverywhere = true;
+        return;
+    }
+    staticChanges.push_back(area);
+}
+
+bool WorldState::StaticChangedNear(const Aabb& box) const {
+    if (staticsChangedEverywhere) return true;
+    for (const Aabb& area : staticChanges) {
+        if (area.Overlaps(box)) return true;
+    }
+    return false;
 }
 
 void WorldState::FileCollider(std::uint32_t slot) {
@@ -276,6 +295,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     }
     s.FileCollider(slot);
     s.MarkStaticDirty(slot, c.bounds);
+    s.NoteChange(c, c.bounds);
     return {slot, generation};
 }
 
@@ -283,6 +303,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     WorldState& s = *state_;
     Collider* c = s.Get(id);
     if (c == nullptr) return;
+    s.NoteChange(*c, c->bounds);
     s.DropPairs(id.index);
     s.UnfileCollider(id.index);
     if (c->body != kNone) {
@@ -312,6 +333,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const glm::vec3& position,
     c->rotation = rotation;
     c->scale = scale;
     s.PlaceCollider(*c);
+    s.NoteChange(*c, old.Union(c->bounds));
     if (c->body == kNone) {
         if (c->enabled) s.grid.Update(id.index, c->bounds);
         s.MarkStaticDirty(id.index, old);
@@ -333,6 +355,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderShape& shape) {
     const Aabb old = c->bounds;
     c->shape = shape;
     s.PlaceCollider(*c);
+    s.NoteChange(*c, old.Union(c->bounds));
     if (c->body == kNone) {
         if (c->enabled) s.grid.Update(id.index, c->bounds);
         s.MarkStaticDirty(id.index, old);
@@ -350,6 +373,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     Collider* c = s.Get(id);
     if (c == nullptr || c->trigger == isTrigger) return;
     c->trigger = isTrigger;
+    s.NoteChange(*c, c->bounds);
     if (c->body != kNone) s.bodies[c->body].massDirty = true;
     s.MarkStaticDirty(id.index, c->bounds);
 }
@@ -359,6 +383,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     Collider* c = s.Get(id);
     if (c == nullptr || c->enabled == enabled) return;
     if (!enabled) {
+        s.NoteChange(*c, c->bounds);
         s.DropPairs(id.index);
         s.UnfileCollider(id.index);
     }
@@ -368,6 +393,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (enabled) {
         s.FileCollider(id.index);
         s.MarkStaticDirty(id.index, c->bounds);
+        s.NoteChange(*c, c->bounds);
     }
     if (c->body != kNone) {
         s.bodies[c->body].massDirty = true;
@@ -381,6 +407,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId body) {
     if (c == nullptr) return;
     const std::uint32_t target = s.Get(body) != nullptr ? body.index : kNone;
     if (c->body == target) return;
+    s.NoteChange(*c, c->bounds);  // a static that leaves
     s.DropPairs(id.index);
     s.UnfileCollider(id.index);
     if (c->body != kNone) {
@@ -404,10 +431,14 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId body) {
     c->relativeDirty = true;
     s.FileCollider(id.index);
     s.MarkStaticDirty(id.index, c->bounds);
+    s.NoteChange(*c, c->bounds);  // a static that arrives
 }
 
 void PhysicsWorld::SetLayers(ColliderId id, std::uint32_t layers) {
-    if (Collider* c = state_->Get(id)) c->layers = layers;
+    Collider* c = state_->Get(id);
+    if (c == nullptr || c->layers == layers) return;
+    c->layers = layers;
+    state_->NoteChange(*c, c->bounds);
 }
 
 void PhysicsWorld::SetMaterial(ColliderId id, float friction, float restitution) {

@@ -44,6 +44,13 @@ struct Collider {
     float friction = 0.6f;
     float restitution = 0.0f;
     Aabb dirtyBounds;  // statics: union of old and new bounds since the last step
+    // Movers: its last trigger look among the statics was made at rest and found the
+    // `restCount` statics in `restPartners` (serial order), and nothing about it has changed
+    // since (any placement or setting clears `resting`).
+    static constexpr std::uint32_t kMaxRestPartners = 4;
+    bool resting = false;
+    std::uint32_t restCount = 0;
+    std::uint32_t restPartners[kMaxRestPartners] = {};
 };
 
 struct Body {
@@ -119,6 +126,12 @@ struct WorldState {
     std::vector<std::uint32_t> movers;        // enabled colliders on bodies, by creation
     StaticGrid grid;                          // enabled colliders without a body
     std::vector<std::uint32_t> dirtyStatics;  // solid statics moved or resized since the last step
+    // Where statics changed since the last step (added, removed, moved, reshaped, switched),
+    // so that a resting mover far from every change need not look again. Past kMaxStaticChanges
+    // entries it counts as a change everywhere.
+    static constexpr std::size_t kMaxStaticChanges = 64;
+    std::vector<Aabb> staticChanges;
+    bool staticsChangedEverywhere = false;
 
     std::vector<Pair> pairs;
     std::vector<std::uint32_t> freePairs;
@@ -166,6 +179,10 @@ struct WorldState {
     void FileCollider(std::uint32_t slot);    // into the grid or the movers, if enabled
     void UnfileCollider(std::uint32_t slot);  // out of both
     void MarkStaticDirty(std::uint32_t slot, const Aabb& oldBounds);
+    /// Notes a change of `c` covering `area`: a static (enabled) records the area; a mover
+    /// stops resting.
+    void NoteChange(Collider& c, const Aabb& area);
+    [[nodiscard]] bool StaticChangedNear(const Aabb& box) const;
     void UpdateMass(Body& b);
 };
 

@@ -463,16 +463,30 @@ void MarkTrigger(WorldState& s, std::uint32_t a, std::uint32_t b) {
 
 void FindTriggerOverlaps(WorldState& s) {
     for (const std::uint32_t slot : s.movers) {
-        const Collider& c = s.colliders[slot];
+        Collider& c = s.colliders[slot];
+        const bool atRest = c.motion == glm::vec3(0.0f);
+        // A mover at rest, unchanged since its last look (also at rest), with no static changed
+        // near it since, overlaps exactly the statics it found then: a level's resting
+        // kinematic volumes cost no grid look, however many there are.
+        if (c.resting && atRest && !s.StaticChangedNear(c.bounds)) {
+            for (std::uint32_t i = 0; i < c.restCount; ++i) MarkTrigger(s, slot, c.restPartners[i]);
+            continue;
+        }
         s.candidates.clear();
         s.grid.Query(c.bounds.Swept(-c.motion),
                      [&s](std::uint32_t o) { s.candidates.push_back(o); });
         SortBySerial(s, s.candidates);
+        std::uint32_t found = 0;
         for (const std::uint32_t o : s.candidates) {
             const Collider& other = s.colliders[o];
             if (s.KindOf(c, other) != PairKind::Trigger) continue;
-            if (TriggerOverlap(c, other)) MarkTrigger(s, slot, o);
+            if (!TriggerOverlap(c, other)) continue;
+            MarkTrigger(s, slot, o);
+            if (found < Collider::kMaxRestPartners) c.restPartners[found] = o;
+            ++found;
         }
+        c.restCount = found;
+        c.resting = atRest && found <= Collider::kMaxRestPartners;
     }
     if (s.movers.size() < 2) return;
     s.moverBoxes.clear();
@@ -579,6 +593,8 @@ void EndStep(WorldState& s) {
     }
     for (const std::uint32_t slot : s.dirtyStatics) s.colliders[slot].inDirtyList = false;
     s.dirtyStatics.clear();
+    s.staticChanges.clear();
+    s.staticsChangedEverywhere = false;
 }
 
 }  // namespace

@@ -308,7 +308,9 @@ void TweenSystem::KillOne(std::uint32_t slot, bool complete) {
 
 int TweenSystem::Kill(const Handled& target, bool complete) {
     const HandleId id = target.Id();
-    std::vector<std::uint32_t> hits;
+    // A completion run from here may kill again: each call borrows its own list.
+    Borrowed<std::uint32_t> hitScratch(killScratch_);
+    std::vector<std::uint32_t>& hits = *hitScratch;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         const Record& r = At(order_[i]);
         if (r.target == id && (r.state == State::Running || r.state == State::Ending)) {

@@ -142,6 +142,7 @@ private:
     std::vector<std::uint32_t> free_;    // released slots, reused first
     std::vector<std::uint32_t> order_;   // started tweens in start order (running or ended)
     std::vector<std::uint32_t> ending_;  // this frame's tweens that reached their end
+    ScratchPool<std::uint32_t> killScratch_;
     std::size_t running_ = 0;
     bool endedPending_ = false;  // order_ holds ended records to release
 };

@@ -73,12 +73,15 @@ void FoodBehaviours::FoodMovement() {
         follower->SetPercent(_percentage);
         if (_percentage > 0.2f) continue;
         // A new pop in every frame the piece is down there; the first to finish removes it.
+        // The completion holds two handles and nothing else, so it fits in the callback
+        // without a heap block.
         engine::TweenSystem::Of(w)
             .LocalScale(*p, glm::vec3(1.0f), 0.1f)
-            .OnComplete([self = engine::Ref<FoodBehaviours>(this), piece, &w] {
+            .OnComplete([self = engine::Ref<FoodBehaviours>(this), piece] {
                 if (engine::GameObject* gone = piece.Get(); gone && !gone->IsDestroyed()) {
-                    engine::TweenSystem::Of(w).Kill(*gone);
-                    w.Destroy(*gone, static_cast<double>(0.01f));
+                    engine::World& world = gone->world();
+                    engine::TweenSystem::Of(world).Kill(*gone);
+                    world.Destroy(*gone, static_cast<double>(0.01f));
                 }
                 if (FoodBehaviours* fb = self.Get()) fb->RemoveFromStore(piece);
             });

@@ -34,6 +34,7 @@ content = sys.argv[1]
 HALF = 5.0          # the walkable half-width: the back rig's limits on the open track
 EXIT_HALF = 5.3     # the side exits reach a little further out
 GAP = (8.0, 15.0)   # between sections
+SLACK = 0.1         # a piece's collider may be resized a little without moving every level
 LANE_MIN = 1.0      # free room for the dog's centre through a row of obstacles
 
 OBSTACLES = {"templates/Ball", "templates/Hydrant", "templates/Pipe"}
@@ -164,7 +165,7 @@ def check_level(level):
     spans = sorted((min(p.z0 for p in ps), max(p.z1 for p in ps), name) for name, ps in sections)
     spans.append((finish_z, finish_z, "Finish"))
     for (a0, a1, a), (b0, b1, b) in zip(spans, spans[1:]):
-        if not GAP[0] <= b0 - a1 <= GAP[1]:
+        if not GAP[0] - SLACK <= b0 - a1 <= GAP[1] + SLACK:
             fault("spacing", f"{b0 - a1:g} units from {a} to {b} (want {GAP[0]:g} to {GAP[1]:g})")
 
     # ghost time after obstacles

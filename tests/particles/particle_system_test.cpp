@@ -254,6 +254,34 @@ TEST_F(ParticleTest, AnInstantiatedEffectPlaysAtOnce) {
         << "a system leaves the simulation when its destruction is requested";
 }
 
+TEST_F(ParticleTest, OnlyBusySystemsAreSimulatedAndACopyOfAPlayingOneKeepsPlaying) {
+    // Idle systems are left out of the simulation; each must come back the moment it has
+    // something to do, and a copy of a live, playing system arrives playing.
+    ParticleSystem* idle = Make([](ParticleSystem& p) { p.playOnEnable = false; });
+    ParticleSystem* playing = Make([](ParticleSystem& p) { p.rateOverTime = 60.0f; });
+    driver.Step(5);
+    EXPECT_EQ(idle->particleCount(), 0);
+    EXPECT_EQ(playing->particleCount(), 5);
+
+    GameObject& copy = world.Instantiate(playing->gameObject());
+    auto* copied = copy.GetComponent<ParticleSystem>();
+    ASSERT_NE(copied, nullptr);
+    const int copiedAtFirst = copied->particleCount();
+    driver.Step(3);
+    EXPECT_EQ(copied->particleCount(), copiedAtFirst + 3) << "the copy goes on emitting";
+    EXPECT_EQ(playing->particleCount(), 8);
+
+    idle->Emit(4);
+    driver.Step();
+    EXPECT_EQ(idle->particleCount(), 4) << "an idle system told to emit is simulated";
+    idle->Clear();
+    driver.Step(3);
+    idle->Play();
+    idle->rateOverTime = 60.0f;
+    driver.Step(2);
+    EXPECT_EQ(idle->particleCount(), 2) << "played after going idle, it is simulated again";
+}
+
 TEST_F(ParticleTest, StopLetsLiveParticlesFinish) {
     ParticleSystem* s = Make([](ParticleSystem& p) {
         p.rateOverTime = 60.0f;

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -255,6 +256,31 @@ TEST_F(TweenTest, HandleKillsOrCompletesItsOwnTween) {
     EXPECT_FALSE(Tween::IsTweening(a));
     scale.Kill(true);  // an ended tween's handle does nothing
     EXPECT_EQ(1, done);
+}
+
+TEST_F(TweenTest, KillAndCompleteByTargetAllocateNothingOnceWarmAlsoFromACompletion) {
+    GameObject& a = world.CreateObject("A");
+    GameObject& b = world.CreateObject("B");
+    int done = 0;
+    auto round = [&] {
+        Tween::LocalScale(a, glm::vec3(2.0f), 0.2f).OnComplete([&] {
+            ++done;
+            Tween::Kill(b);  // a kill from inside a complete by target
+        });
+        Tween::PositionX(a, 5.0f, 0.2f).OnComplete([&] { ++done; });
+        Tween::PositionY(b, 3.0f, 0.2f);
+        Tween::LocalScaleZ(b, 4.0f, 0.2f);
+        Step(2);
+        Tween::Complete(a);
+        Tween::Kill(b);
+        Step();
+    };
+    for (int i = 0; i < 5; ++i) round();
+    const test::CountAllocations counting;
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(counting.count(), 0u);
+    EXPECT_EQ(done, 20);
+    EXPECT_FALSE(Tween::IsTweening(b));
 }
 
 // --- Destroyed targets -----------------------------------------------------------------------
