@@ -12,5 +12,6 @@ if [ "$have" != "$wanted" ]; then
   (cd tests/web && npm install --no-save --no-package-lock --no-audit --no-fund --loglevel=error)
 fi
 
-# node's own test runner; its summary closes the output. Three minutes at most.
-timeout --kill-after=10 180 node --test --test-reporter=spec tests/web/phone.test.mjs
+# node's own test runner (its default report); the summary closes the output. Three minutes
+# at most.
+timeout --kill-after=10 180 node --test tests/web/phone.test.mjs

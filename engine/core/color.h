@@ -62,33 +62,38 @@ public:
         time = std::clamp(time, 0.0f, 1.0f);
         Color c{1.0f, 1.0f, 1.0f, 1.0f};
         if (!colorKeys.empty()) {
-            const ColorKey* lo = nullptr;
-            const ColorKey* hi = nullptr;
-            for (const ColorKey& k : colorKeys) {
-                if (k.time <= time && (!lo || k.time >= lo->time)) lo = &k;
-                if (k.time >= time && (!hi || k.time <= hi->time)) hi = &k;
-            }
-            if (!lo) lo = hi;
-            if (!hi) hi = lo;
-            const float span = hi->time - lo->time;
-            const float t = span > 0.0f ? (time - lo->time) / span : 0.0f;
+            const auto [lo, hi, t] = Bracket(colorKeys, time);
             const Color mixed = Color::Lerp(lo->color, hi->color, t);
             c = {mixed.r, mixed.g, mixed.b, 1.0f};
         }
         if (!alphaKeys.empty()) {
-            const AlphaKey* lo = nullptr;
-            const AlphaKey* hi = nullptr;
-            for (const AlphaKey& k : alphaKeys) {
-                if (k.time <= time && (!lo || k.time >= lo->time)) lo = &k;
-                if (k.time >= time && (!hi || k.time <= hi->time)) hi = &k;
-            }
-            if (!lo) lo = hi;
-            if (!hi) hi = lo;
-            const float span = hi->time - lo->time;
-            const float t = span > 0.0f ? (time - lo->time) / span : 0.0f;
-            c.a = lo->alpha + (hi->alpha - lo->alpha) * std::clamp(t, 0.0f, 1.0f);
+            const auto [lo, hi, t] = Bracket(alphaKeys, time);
+            c.a = lo->alpha + (hi->alpha - lo->alpha) * t;
         }
         return c;
+    }
+
+private:
+    // The keys either side of `time` (the same key at or beyond the ends) and how far `time`
+    // lies between them, 0 to 1.
+    template <class Key>
+    struct Between {
+        const Key* lo;
+        const Key* hi;
+        float t;
+    };
+    template <class Key>
+    static Between<Key> Bracket(const std::vector<Key>& keys, float time) {
+        const Key* lo = nullptr;
+        const Key* hi = nullptr;
+        for (const Key& k : keys) {
+            if (k.time <= time && (!lo || k.time >= lo->time)) lo = &k;
+            if (k.time >= time && (!hi || k.time <= hi->time)) hi = &k;
+        }
+        if (!lo) lo = hi;
+        if (!hi) hi = lo;
+        const float span = hi->time - lo->time;
+        return {lo, hi, span > 0.0f ? std::clamp((time - lo->time) / span, 0.0f, 1.0f) : 0.0f};
     }
 };
 

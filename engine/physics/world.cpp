@@ -261,16 +261,23 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 // --- Colliders ---------------------------------------------------------------------------
 
+namespace {
+// A free slot of `items` (the most recently freed one), or a new one at the end.
+template <class T>
+std::uint32_t TakeSlot(std::vector<T>& items, std::vector<std::uint32_t>& free) {
+    if (!free.empty()) {
+        const std::uint32_t slot = free.back();
+        free.pop_back();
+        return slot;
+    }
+    items.emplace_back();
+    return static_cast<std::uint32_t>(items.size() - 1);
+}
+}  // namespace
+
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     WorldState& s = *state_;
-    std::uint32_t slot;
-    if (!s.freeColliders.empty()) {
-        slot = s.freeColliders.back();
-        s.freeColliders.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(s.colliders.size());
-        s.colliders.emplace_back();
-    }
+    const std::uint32_t slot = TakeSlot(s.colliders, s.freeColliders);
     Collider& c = s.colliders[slot];
     const std::uint32_t generation = c.generation == 0 ? 1 : c.generation;
     c = Collider{};
@@ -498,14 +505,7 @@ bool PhysicsWorld::IsCurrent(ColliderId id, std::uint32_t epoch) const {
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     WorldState& s = *state_;
-    std::uint32_t slot;
-    if (!s.freeBodies.empty()) {
-        slot = s.freeBodies.back();
-        s.freeBodies.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(s.bodies.size());
-        s.bodies.emplace_back();
-    }
+    const std::uint32_t slot = TakeSlot(s.bodies, s.freeBodies);
     Body& b = s.bodies[slot];
     const std::uint32_t generation = b.generation == 0 ? 1 : b.generation;
     std::vector<std::uint32_t> colliders = std::move(b.colliders);  // keep its capacity
