@@ -336,18 +336,7 @@ void World::CompleteDestruction(std::vector<GameObject*>& objects,
     }
     all.insert(all.end(), components.begin(), components.end());
 
-    // Disable steps first while every handle is valid, then destroy steps, then delete.
-    for (Component* c : all) {
-        c->destroyRequested_ = true;
-        if (c->live_) {
-            c->live_ = false;
-            Guard(*c, "OnDisable", [c] { c->OnDisable(); });
-        }
-    }
-    for (Component* c : all) {
-        if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
-        c->pendingDelete_ = true;
-    }
+    RetireComponents(all);
     RemoveFromLists(all);
 
     // Pick the tops of the collected subtrees before deleting any: deleting a parent deletes
@@ -382,6 +371,21 @@ void Squeeze(std::vector<Component*>& list, std::uint32_t Component::*slot) {
     list.resize(out);
 }
 }  // namespace
+
+void World::RetireComponents(const std::vector<Component*>& all) {
+    // Disable steps first while every handle is valid, then destroy steps; deletion follows.
+    for (Component* c : all) {
+        c->destroyRequested_ = true;
+        if (c->live_) {
+            c->live_ = false;
+            Guard(*c, "OnDisable", [c] { c->OnDisable(); });
+        }
+    }
+    for (Component* c : all) {
+        if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+        c->pendingDelete_ = true;
+    }
+}
 
 void World::RemoveFromLists(const std::vector<Component*>& gone) {
     for (Component* c : gone) {
@@ -655,17 +659,7 @@ void World::UnloadScene(Scene& scene) {
                 all.push_back(c.get());
             }
         }
-        for (Component* c : all) {
-            c->destroyRequested_ = true;
-            if (c->live_) {
-                c->live_ = false;
-                Guard(*c, "OnDisable", [c] { c->OnDisable(); });
-            }
-        }
-        for (Component* c : all) {
-            if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
-            c->pendingDelete_ = true;
-        }
+        RetireComponents(all);
         removed.insert(removed.end(), all.begin(), all.end());
     }
     RemoveFromLists(removed);

@@ -337,6 +337,8 @@ private:
     [[nodiscard]] GameObject* FindObject(
         const std::function<bool(const GameObject&)>& match) const;
     /// Takes components going away out of the lists (they have pendingDelete_ set).
+    // Runs the disable steps, then the destroy steps, of components about to be deleted.
+    void RetireComponents(const std::vector<Component*>& all);
     void RemoveFromLists(const std::vector<Component*>& gone);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                           RefRemapper& remap, std::vector<GameObject*>& created);
