@@ -7,6 +7,9 @@
 //                               scene's first frame to the frame that raises OnEnd
 //   allocs_per_frame            heap allocations per frame in steady play: from one second
 //                               after the press to the frame in which the run ends
+//   allocs_per_frame_again      the same in a second round of the level in the same world
+//                               (a retry), once the first has warmed the kept copies of the
+//                               pickup effects and the working lists; not timed
 //   frames                      frames in the round
 // The goal is 0 allocations and well under 50 microseconds per frame.
 //
@@ -234,6 +237,16 @@ public:
         });
         ok_ = world_.LoadSceneNow(kGameScene);
     }
+    /// Loads the game scene on `level` again in the same world, as a retry does.
+    bool Again(int level) {
+        auto data = content_->Load<GameData>("data/GameData");
+        if (!data) return false;
+        Quorrin::Managers::SaveData record;
+        record.saves.emplace_back("Level", VariableType::Int, std::int32_t{level});
+        Quorrin::Managers::SaveManager::Save(data.value()->fileName, &record);
+        ended_ = false;
+        return world_.LoadSceneNow(kGameScene);
+    }
     ~Round() {
         GameEvent::SetRaiseObserver(nullptr);
         if (logSink_) engine::Log::RemoveSink(logSink_);
@@ -311,40 +324,58 @@ void BM_GameRound(benchmark::State& state) {
     }
     std::vector<double> us;
     std::size_t steadyAllocs = 0, steadyFrames = 0;
+    std::size_t againAllocs = 0, againFrames = 0;
     int won = 0;
     std::string firstError;
-    for (auto _ : state) {
-        Round round(source, level->number);
-        if (!round.ok()) {
-            state.SkipWithError("the game scene did not load");
-            return;
-        }
+    // Plays the loaded round to its end; adds its frame times to `times` (if given) and its
+    // steady-play allocations to `allocsSum`/`framesSum`. Returns the summed CPU time.
+    auto play = [&](Round& round, std::vector<double>* times, std::size_t& allocsSum,
+                    std::size_t& framesSum) {
         double total = 0.0;
+        const std::uint64_t limit = round.world().frameCount() + kFrameLimit;
         std::optional<std::uint64_t> playFrom;
         bool runEnded = false;
-        while (!round.ended() && round.world().frameCount() < kFrameLimit) {
+        while (!round.ended() && round.world().frameCount() < limit) {
             std::size_t allocs = 0;
             const double t = round.Frame(allocs);
-            us.push_back(t);
+            if (times) times->push_back(t);
             total += t;
             const CharacterState s = round.State();
             if (!playFrom && s == CharacterState::Play) playFrom = round.world().frameCount();
             if (playFrom && s != CharacterState::Play) runEnded = true;
             if (playFrom && !runEnded &&
                 round.world().frameCount() > *playFrom + kSteadyAfterFrames) {
-                steadyAllocs += allocs;
-                ++steadyFrames;
+                allocsSum += allocs;
+                ++framesSum;
             }
             if (round.State() == CharacterState::End) won = 1;
         }
+        return total;
+    };
+    for (auto _ : state) {
+        Round round(source, level->number);
+        if (!round.ok()) {
+            state.SkipWithError("the game scene did not load");
+            return;
+        }
+        const double total = play(round, &us, steadyAllocs, steadyFrames);
         if (!round.ended()) {
             state.SkipWithError("the round did not end");
             return;
         }
         if (firstError.empty()) firstError = round.firstError();
         state.SetIterationTime(total * 1e-6);
+        state.PauseTiming();
+        if (!round.Again(level->number) ||
+            (play(round, nullptr, againAllocs, againFrames), !round.ended())) {
+            state.SkipWithError("the second round did not end");
+            return;
+        }
+        state.ResumeTiming();
     }
     Report(state, us, steadyAllocs, steadyFrames);
+    state.counters["allocs_per_frame_again"] =
+        againFrames ? static_cast<double>(againAllocs) / static_cast<double>(againFrames) : 0.0;
     state.counters["level"] = level->number;
     state.counters["finished"] = won;
     if (!firstError.empty()) state.SetLabel("logged an error: " + firstError);

@@ -81,6 +81,7 @@ public:
     AnimationController() { takesFrameSteps_ = false; }
     /// A copy (Instantiate) takes the designer fields only; it binds its own children.
     AnimationController(const AnimationController& other);
+    AnimationController& operator=(const AnimationController&) = delete;  // copies are made anew
 
     // --- Designer fields ---------------------------------------------------------------------
 

@@ -44,7 +44,6 @@ public:
     /// per-frame steps, never the identity, the owner or the lifecycle progress.
     Component(const Component& other)
         : Handled(other), takesFrameSteps_(other.takesFrameSteps_), enabled_(other.enabled_) {}
-    Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
@@ -105,15 +104,29 @@ protected:
     /// colliders, lights) clear this in their constructor, so the per-frame loops skip them.
     bool takesFrameSteps_ = true;
 
+    /// Assignment refills a recycled copy from its original (World::Instantiate reuses the
+    /// objects of destroyed copies of a template): like the copy, it takes the designer-set
+    /// state and the enabled flag, never the identity, the owner or the lifecycle progress.
+    /// A component type whose copy assignment does what its copy constructor does is
+    /// refilled that way; a type whose copy constructor does more either writes a matching
+    /// assignment or deletes it, and its copies are then made anew each time.
+    Component& operator=(const Component& other) {
+        takesFrameSteps_ = other.takesFrameSteps_;
+        enabled_ = other.enabled_;
+        return *this;
+    }
+
 private:
     friend class World;
     friend class GameObject;
     friend class PhysicsSystem;  // delivers the contact hooks
 
     using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+    using RefillFn = void (*)(Component& into, const Component& from);
 
     GameObject* owner_ = nullptr;
     CloneFn clone_ = nullptr;
+    RefillFn refill_ = nullptr;  // null: the type cannot be refilled in place
     std::uint64_t createdFrame_ = 0;
     bool enabled_ = true;
     bool registered_ = false;        // in the world's update list

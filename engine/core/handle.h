@@ -59,13 +59,28 @@ public:
     Handled() : slot_(detail::HandleTable::Acquire(this)) {}
     Handled(const Handled&) : slot_(detail::HandleTable::Acquire(this)) {}
     Handled& operator=(const Handled&) { return *this; }
-    virtual ~Handled() { detail::HandleTable::Release(slot_); }
+    virtual ~Handled() {
+        if (slot_ != 0) detail::HandleTable::Release(slot_);
+    }
 
-    /// This object's identity; stays the same for its whole life.
+    /// This object's identity; stays the same for its whole life (a recycled scene object
+    /// starts a new life with a new identity).
     HandleId Id() const { return {slot_, detail::HandleTable::Slots()[slot_].generation}; }
 
     /// A short human-readable description for log messages, e.g. `"Player" (PlayerMovement)`.
     virtual std::string Describe() const { return "an object"; }
+
+protected:
+    /// Ends this identity: every Ref to it reads as empty from now on, and Id() names nothing
+    /// until TakeNewIdentity(). The world does this to scene objects it keeps for reuse.
+    void RetireIdentity() {
+        if (slot_ != 0) detail::HandleTable::Release(slot_);
+        slot_ = 0;
+    }
+    /// Gives a retired object a fresh identity.
+    void TakeNewIdentity() {
+        if (slot_ == 0) slot_ = detail::HandleTable::Acquire(this);
+    }
 
 private:
     std::uint32_t slot_;

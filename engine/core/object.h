@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -146,6 +147,11 @@ public:
         base->clone_ = [](const Component& c) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
+        if constexpr (std::is_copy_assignable_v<T>) {
+            base->refill_ = [](Component& into, const Component& from) {
+                static_cast<T&>(into) = static_cast<const T&>(from);
+            };
+        }
         Attach(std::move(component));
         return raw;
     }
@@ -194,6 +200,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::uint64_t order_ = 0;  // creation order, for deterministic scene walks
+    HandleId copyOf_{};        // the template this object is the top of a copy of
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool persistent_ = false;

@@ -37,6 +37,7 @@ World::World() {
 }
 
 World::~World() {
+    keptCopies_.clear();
     for (auto& scene : scenes_) UnloadScene(*scene);
     UnloadScene(*persistentScene_);
     routines_.Clear();
@@ -345,17 +346,140 @@ void World::CompleteDestruction(std::vector<GameObject*>& objects,
     for (GameObject* o : objects) {
         if (!(o->parent_ && o->parent_->deleting_)) tops->push_back(o);  // else goes with it
     }
+    for (Component* c : components) {
+        auto& list = c->owner_->components_;
+        auto it =
+            std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+    }
     for (GameObject* o : *tops) {
         auto& siblings = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
         auto it = std::find_if(siblings.begin(), siblings.end(),
                                [o](const auto& p) { return p.get() == o; });
-        if (it != siblings.end()) siblings.erase(it);
+        if (it == siblings.end()) continue;
+        std::unique_ptr<GameObject> gone = std::move(*it);
+        siblings.erase(it);
+        if (CanKeep(*gone)) {
+            // Kept for the next copy of its template; its handles go empty now, as a
+            // deleted object's would.
+            RetireTree(*gone);
+            gone->parent_ = nullptr;
+            gone->scene_ = nullptr;
+            KeptCopiesOf(gone->copyOf_, true)->copies.push_back(std::move(gone));
+        }
     }
-    for (Component* c : components) {
-        auto& list = c->owner_->components_;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [c](const auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);
+}
+
+// --- Recycled template copies ------------------------------------------------------------
+
+World::KeptCopies* World::KeptCopiesOf(HandleId original, bool create) {
+    KeptCopies* found = nullptr;
+    for (std::size_t i = 0; i < keptCopies_.size();) {
+        // Copies of a template that is gone are of no more use.
+        if (!detail::HandleTable::Resolve(keptCopies_[i].original)) {
+            keptCopies_.erase(keptCopies_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (keptCopies_[i].original == original) found = &keptCopies_[i];
+        ++i;
+    }
+    if (!found && create) found = &keptCopies_.emplace_back(KeptCopies{original, {}});
+    return found;
+}
+
+std::size_t World::keptCopyCount() const {
+    std::size_t n = 0;
+    for (const KeptCopies& k : keptCopies_) n += k.copies.size();
+    return n;
+}
+
+bool World::CanKeep(const GameObject& top) const {
+    if (keptCopiesPerTemplate == 0) return false;
+    const auto* original =
+        static_cast<const GameObject*>(detail::HandleTable::Resolve(top.copyOf_));
+    if (!original || !IsTemplate(*original) || !SameShape(top, *original)) return false;
+    for (const KeptCopies& k : keptCopies_) {
+        if (k.original == top.copyOf_) return k.copies.size() < keptCopiesPerTemplate;
+    }
+    return true;
+}
+
+bool World::SameShape(const GameObject& copy, const GameObject& original) {
+    // The components a copy of `original` would get, each refillable, and no physics below.
+    if (copy.physicsNode_) return false;
+    std::size_t k = 0;
+    for (const auto& c : original.components_) {
+        if (c->pendingDelete_ || !c->clone_) continue;
+        if (k == copy.components_.size()) return false;
+        const Component& mine = *copy.components_[k++];
+        if (mine.clone_ != c->clone_ || mine.refill_ == nullptr) return false;
+    }
+    if (k != copy.components_.size() || copy.children_.size() != original.children_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < copy.children_.size(); ++i) {
+        if (!SameShape(*copy.children_[i], *original.children_[i])) return false;
+    }
+    return true;
+}
+
+void World::RetireTree(GameObject& object) {
+    object.RetireIdentity();
+    for (const auto& c : object.components_) c->RetireIdentity();
+    for (const auto& child : object.children_) RetireTree(*child);
+}
+
+std::unique_ptr<GameObject> World::TakeKeptCopy(const GameObject& original) {
+    if (!IsTemplate(original)) return nullptr;
+    KeptCopies* kept = KeptCopiesOf(original.Id(), false);
+    while (kept && !kept->copies.empty()) {
+        std::unique_ptr<GameObject> copy = std::move(kept->copies.back());
+        kept->copies.pop_back();
+        if (SameShape(*copy, original)) return copy;  // else the template changed since
+    }
+    return nullptr;
+}
+
+void World::RefillTree(GameObject& copy, const GameObject& original, GameObject* parent,
+                       Scene& scene, RefRemapper& remap, std::vector<GameObject*>& created) {
+    // What NewObject and CloneTree do for a new copy, on the kept one.
+    copy.TakeNewIdentity();
+    copy.scene_ = &scene;
+    copy.parent_ = parent;
+    copy.order_ = nextObjectOrder_++;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.activeInHierarchy_ =
+        copy.activeSelf_ && scene.live_ && (parent ? parent->activeInHierarchy_ : true);
+    copy.destroyRequested_ = false;
+    copy.deleting_ = false;
+    copy.copyOf_ = {};
+    copy.name_ = original.name_;
+    copy.tag_ = original.tag_;
+    copy.persistent_ = original.persistent_;
+    copy.transform_.SetLocalPosition(original.transform_.localPosition());
+    copy.transform_.SetLocalRotation(original.transform_.localRotation());
+    copy.transform_.SetLocalScale(original.transform_.localScale());
+    if (building_ && &scene == building_) buildOrder_.push_back(&copy);
+    remap.Add(original.Id(), copy.Id());
+    created.push_back(&copy);
+    std::size_t k = 0;
+    for (const auto& c : original.components_) {
+        if (c->pendingDelete_ || !c->clone_) continue;
+        Component& mine = *copy.components_[k++];
+        mine.refill_(mine, *c);
+        mine.TakeNewIdentity();
+        mine.createdFrame_ = 0;
+        mine.registered_ = false;
+        mine.awoken_ = false;
+        mine.live_ = false;
+        mine.started_ = false;
+        mine.destroyRequested_ = false;
+        mine.pendingDelete_ = false;
+        remap.Add(c->Id(), mine.Id());
+        if (scene.live_) Register(mine);
+    }
+    for (std::size_t i = 0; i < copy.children_.size(); ++i) {
+        RefillTree(*copy.children_[i], *original.children_[i], &copy, scene, remap, created);
     }
 }
 
@@ -519,7 +643,14 @@ GameObject& World::InstantiateImpl(const GameObject& original, GameObject* paren
             }
         } release{*this, remap, shared};
         remapInUse_ = true;
-        root = &CloneTree(original, parent, scene, remap, *created);
+        if (std::unique_ptr<GameObject> kept = TakeKeptCopy(original)) {
+            root = kept.get();
+            (parent ? parent->children_ : scene.roots_).push_back(std::move(kept));
+            RefillTree(*root, original, parent, scene, remap, *created);
+        } else {
+            root = &CloneTree(original, parent, scene, remap, *created);
+        }
+        if (IsTemplate(original)) root->copyOf_ = original.Id();
         RemapCopies(*created, remap);
     }
     if (position) root->transform_.SetPosition(*position);
@@ -554,6 +685,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Sce
         if (c->pendingDelete_ || !c->clone_) continue;
         std::unique_ptr<Component> clone = c->clone_(*c);
         clone->clone_ = c->clone_;
+        clone->refill_ = c->refill_;
         remap.Add(c->Id(), clone->Id());
         copy.Attach(std::move(clone));
     }

@@ -195,6 +195,17 @@ public:
     void Destroy(GameObject& object, double seconds);
     void Destroy(Component& component);
 
+    /// Destroyed copies of a template are kept (up to this many per template) and refilled
+    /// by the next Instantiate of the same template instead of being made anew, so effects
+    /// spawned during play allocate nothing once warm. A refilled copy is indistinguishable
+    /// from a new one: new identities (handles to the old copy stay empty), the original's
+    /// state, the same creation and enable steps. Only copies whose every component type can
+    /// be refilled in place, that follow no physics and whose shape still matches the
+    /// template are kept. 0 keeps none.
+    std::size_t keptCopiesPerTemplate = 32;
+    /// Destroyed copies held for reuse at the moment (all templates).
+    [[nodiscard]] std::size_t keptCopyCount() const;
+
     /// The first component of type T on an active object of the loaded scenes, in creation
     /// order, also before its Awake has run; nullptr if there is none.
     template <class T>
@@ -342,6 +353,18 @@ private:
     void RemoveFromLists(const std::vector<Component*>& gone);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                           RefRemapper& remap, std::vector<GameObject*>& created);
+    // Recycling of template copies (see keptCopiesPerTemplate).
+    struct KeptCopies {
+        HandleId original;
+        std::vector<std::unique_ptr<GameObject>> copies;
+    };
+    KeptCopies* KeptCopiesOf(HandleId original, bool create);
+    [[nodiscard]] bool CanKeep(const GameObject& top) const;
+    static bool SameShape(const GameObject& copy, const GameObject& original);
+    static void RetireTree(GameObject& object);
+    std::unique_ptr<GameObject> TakeKeptCopy(const GameObject& original);
+    void RefillTree(GameObject& copy, const GameObject& original, GameObject* parent, Scene& scene,
+                    RefRemapper& remap, std::vector<GameObject*>& created);
     static void RemapCopies(const std::vector<GameObject*>& created, RefRemapper& remap);
     [[nodiscard]] bool IsFindable(const Component& c) const;
     [[nodiscard]] bool IsFindable(const GameObject& o) const;
@@ -394,6 +417,7 @@ private:
     RefRemapper remapScratch_;
     bool remapInUse_ = false;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<KeptCopies> keptCopies_;
     std::uint64_t nextObjectOrder_ = 1;
 
     // Assets.

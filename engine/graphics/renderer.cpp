@@ -13,6 +13,23 @@ Renderer::Renderer(const Renderer& other)
     : Component(other), sharedMaterials(other.sharedMaterials),
       castBlobShadow(other.castBlobShadow) {
     takesFrameSteps_ = false;
+    CopyPrivateMaterials(other);
+}
+
+Renderer& Renderer::operator=(const Renderer& other) {
+    if (this == &other) return *this;
+    Component::operator=(other);
+    sharedMaterials = other.sharedMaterials;
+    castBlobShadow = other.castBlobShadow;
+    owned_.clear();
+    CopyPrivateMaterials(other);
+    return *this;
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::CopyPrivateMaterials(const Renderer& other) {
+    // The copy gets its own copies of the original's private materials, in the same slots.
     for (const auto& mine : other.owned_) {
         const Ref<Material> from(mine.get());
         const Ref<Material> copy = CreateMaterialCopy(*mine);
@@ -21,8 +38,6 @@ Renderer::Renderer(const Renderer& other)
         }
     }
 }
-
-Renderer::~Renderer() = default;
 
 Ref<Material> Renderer::sharedMaterial() const {
     return sharedMaterials.empty() ? Ref<Material>() : sharedMaterials.front();

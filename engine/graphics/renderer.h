@@ -40,6 +40,9 @@ public:
     /// An instantiated copy gets copies of the private materials and lists them where the
     /// original listed its own.
     Renderer(const Renderer& other);
+    /// Refills a recycled copy as the copy constructor fills a new one; its earlier private
+    /// copies go (a handle still held to one reads as empty).
+    Renderer& operator=(const Renderer& other);
     ~Renderer() override;
 
     // --- Designer fields ---------------------------------------------------------------
@@ -82,6 +85,8 @@ public:
     [[nodiscard]] bool visible() const { return isActiveAndEnabled(); }
 
 private:
+    void CopyPrivateMaterials(const Renderer& other);
+
     std::vector<std::unique_ptr<Material>> owned_;
 };
 

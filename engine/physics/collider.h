@@ -69,6 +69,7 @@ public:
     Collider() { takesFrameSteps_ = false; }
     /// A copy (Instantiate) keeps the designer fields, never the place in the physics world.
     Collider(const Collider& other);
+    Collider& operator=(const Collider&) = delete;  // copies are made anew
     ~Collider() override;
 
     /// A trigger reports overlaps and never pushes; a solid collider collides. Switching

@@ -58,6 +58,7 @@ public:
     Rigidbody() { takesFrameSteps_ = false; }
     /// A copy (Instantiate) keeps the fields, never the place in the physics world.
     Rigidbody(const Rigidbody& other);
+    Rigidbody& operator=(const Rigidbody&) = delete;  // copies are made anew
     ~Rigidbody() override;
 
     [[nodiscard]] bool isKinematic() const { return isKinematic_; }

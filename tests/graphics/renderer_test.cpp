@@ -138,16 +138,27 @@ TEST_F(MaterialTest, AnInstantiatedRendererGetsCopiesOfItsOwn) {
     mine->color = kRed;
     renderer->SetMaterials({mine, &white});  // slot 1 shared again
 
-    auto* copy = world.Instantiate(original).GetComponent<MeshRenderer>();
-    ASSERT_NE(copy, nullptr);
-    Material* theirs = copy->sharedMaterials[0].Get();
-    ASSERT_NE(theirs, nullptr);
-    EXPECT_NE(theirs, mine);
-    EXPECT_TRUE(copy->OwnsMaterial(*theirs));
-    EXPECT_EQ(theirs->color, kRed);
-    EXPECT_EQ(copy->sharedMaterials[1], &white) << "shared entries stay shared";
-    theirs->color = kWhite;
-    EXPECT_EQ(mine->color, kRed);
+    // The second copy refills the first one's objects: it must start over just the same.
+    Ref<Material> earlier;
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life == 0 ? "a new copy" : "a refilled copy");
+        auto* copy = world.Instantiate(original).GetComponent<MeshRenderer>();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(world.keptCopyCount(), 0u);
+        EXPECT_FALSE(earlier) << "the earlier life's private copies are gone";
+        Material* theirs = copy->sharedMaterials[0].Get();
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_NE(theirs, mine);
+        EXPECT_TRUE(copy->OwnsMaterial(*theirs));
+        EXPECT_EQ(copy->privateMaterialCount(), 2u) << "one for each of the original's own";
+        EXPECT_EQ(theirs->color, kRed);
+        EXPECT_EQ(copy->sharedMaterials[1], &white) << "shared entries stay shared";
+        theirs->color = kWhite;
+        EXPECT_EQ(mine->color, kRed);
+        earlier = copy->materials()[1];  // a private copy of slot 1 as well
+        world.Destroy(copy->gameObject());
+        driver.Step();
+    }
 }
 
 }  // namespace
