@@ -21,6 +21,17 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float ta, float tb, float
 
 }  // namespace
 
+void SplinePath::Awake() {
+    const std::size_t n = std::max(points.size(), localPoints.size());
+    if (n < 2) return;
+    gathered_.reserve(n);
+    raw_.reserve(n);
+    points_.reserve(n);
+    knots_.reserve(n + 2);
+    lengths_.reserve((n - 1) * kSamples + 1);
+    speeds_.reserve((n - 1) * (kSamples + 1));
+}
+
 void SplinePath::Refresh() const {
     gathered_.clear();
     if (!points.empty()) {

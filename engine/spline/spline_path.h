@@ -60,6 +60,11 @@ public:
 
     void VisitRefs(RefRemapper& remap) override { remap(points); }
 
+protected:
+    /// Sizes the caches for every control point, so that a path whose points only part later
+    /// (a body that grows from nothing) builds its table in play without allocating.
+    void Awake() override;
+
 private:
     // Where on the curve: segment index and the parameter u in [0, 1] within it.
     struct Place {

@@ -12,6 +12,7 @@
 #include "engine/core/headless.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "tests/support/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,22 @@ void ExpectVec(const glm::vec3& expected, const glm::vec3& actual, float toleran
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
     EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+TEST_F(SplinePathTest, APathWhosePointsPartInPlayBuildsItsTableWithoutAllocating) {
+    // The dog's body path: rear and front start on one spot and part as it grows.
+    GameObject& rear = world.CreateObject("Rear");
+    GameObject& front = world.CreateObject("Front");
+    GameObject& tmpl = world.CreateTemplate("Body");
+    tmpl.AddComponent<SplinePath>()->points = {&rear, &front};
+    const SplinePath& path = *world.Instantiate(tmpl).GetComponent<SplinePath>();
+    ExpectVec(glm::vec3(0.0f), path.Position(0.5f), 1e-6f);
+    test::CountAllocations count;
+    for (int i = 1; i <= 10; ++i) {
+        front.transform().SetPosition({0.0f, 0.0f, static_cast<float>(i)});
+        ExpectVec({0.0f, 0.0f, 0.5f * static_cast<float>(i)}, path.Position(0.5f), 1e-4f);
+    }
+    EXPECT_EQ(count.count(), 0u);
 }
 
 // Control points bunched at one end and spread at the other, bending in two planes.
