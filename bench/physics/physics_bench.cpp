@@ -12,6 +12,9 @@
 //     checked against the geometry.
 // (b) 100 dynamic spheres and boxes dropped onto a ground box until all sleep: cost per step,
 //     for information (Bullet's world settles by its own rules, so step counts differ).
+// (c) Ours only: the trigger lane with an idle crowd beside it — resting kinematic volumes
+//     (a level's hands and obstacles) and balls asleep on the ground, none within the mover's
+//     reach. A step costs what moves, so the time per step must not grow with the crowd.
 
 #include "engine/physics/world.h"
 
@@ -361,6 +364,64 @@ BENCHMARK_TEMPLATE(BM_DropUntilAsleep, DropOurs)
 BENCHMARK_TEMPLATE(BM_DropUntilAsleep, DropBullet)
     ->Name("BM_Drop100_Bullet")
     ->Unit(benchmark::kMillisecond);
+
+// --- (c) The lane with an idle crowd -------------------------------------------------------
+
+void BM_IdleCrowd_Ours(benchmark::State& state) {
+    const int crowd = static_cast<int>(state.range(0));
+    const int balls = crowd / 10;
+    const float length = kSpacing * static_cast<float>(kTriggers / kLanes);
+    OurLane lane;
+    physics::ColliderDesc ground;
+    ground.shape = physics::ColliderShape::Box({0, 0, 0}, {30, 1, length + 20});
+    ground.position = {0, -0.5f, length * 0.5f};
+    (void)lane.world.CreateCollider(ground);
+    for (int i = 0; i < crowd; ++i) {
+        physics::BodyDesc b;
+        b.isKinematic = true;
+        constexpr float kColumns[] = {-7.0f, -5.0f, 5.0f, 7.0f};  // 2 m or more apart along z
+        b.position = {kColumns[i % 4], 1.5f,
+                      length * static_cast<float>(i) / static_cast<float>(crowd)};
+        physics::ColliderDesc d;
+        d.shape = physics::ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+        d.isTrigger = true;
+        d.body = lane.world.CreateBody(b);
+        d.position = b.position;
+        (void)lane.world.CreateCollider(d);
+    }
+    std::vector<physics::BodyId> resting;
+    for (int i = 0; i < balls; ++i) {
+        physics::BodyDesc b;
+        b.position = {8, 0.4f, length * static_cast<float>(i) / static_cast<float>(balls)};
+        physics::ColliderDesc d;
+        d.shape = physics::ColliderShape::Sphere({0, 0, 0}, 0.4f);
+        d.body = lane.world.CreateBody(b);
+        d.position = b.position;
+        (void)lane.world.CreateCollider(d);
+        resting.push_back(d.body);
+    }
+    long step = 0;
+    for (int k = 0; k < 100; ++k) lane.Step(WrapStep(++step));  // the balls fall asleep
+    for (const physics::BodyId b : resting) {
+        if (!lane.world.IsSleeping(b)) {
+            state.SkipWithError("a ball of the crowd did not fall asleep");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        lane.Step(WrapStep(++step));
+    }
+    benchmark::DoNotOptimize(lane.counts.entries);
+    state.counters["crowd"] = crowd;
+    state.counters["asleep"] = balls;
+}
+
+BENCHMARK(BM_IdleCrowd_Ours)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // Keeps each run's time per iteration, to print the lane ratio at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {

@@ -20,7 +20,8 @@ namespace engine::physics {
 /// a query touches only the cells under its box. Moving or resizing an item re-files it only
 /// when its cell range changes. Items are caller-chosen dense ids (the world uses collider
 /// slots). Query results come in a deterministic order for identical call histories; the
-/// world sorts them anyway.
+/// world sorts them anyway. The world keeps its resting movers in a second one: they stay
+/// put while they are in it, so it allocates no more cells once a level has settled.
 class StaticGrid {
 public:
     static constexpr int kLevels = 8;

@@ -17,6 +17,14 @@ Collider& ColliderOf(std::uint64_t user) {
     return *reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(user));
 }
 
+std::uint64_t UserOf(Rigidbody& body) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&body));
+}
+
+Rigidbody& RigidbodyOf(std::uint64_t user) {
+    return *reinterpret_cast<Rigidbody*>(static_cast<std::uintptr_t>(user));
+}
+
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(World& world) {
@@ -109,12 +117,12 @@ void PhysicsSystem::Enter(Rigidbody& b) {
     d.angularDamping = b.angularDrag_;
     d.position = glm::vec3(p.matrix[3]);
     d.rotation = p.rotation;
+    d.user = UserOf(b);
     b.id_ = physics_.CreateBody(d);
     b.writtenPosition_ = d.position;
     b.writtenRotation_ = d.rotation;
     Node& node = Track(object);
     node.body = &b;
-    bodies_.push_back(&b);
     Reattach(object);  // its colliders, and those below without a nearer body, are its own
 }
 
@@ -127,7 +135,6 @@ void PhysicsSystem::Leave(Rigidbody& b) {
     }
     physics_.RemoveBody(b.id_);  // its colliders become static...
     b.id_ = {};
-    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     GameObject& object = b.gameObject();
     auto it = nodes_.find(&object);
     if (it == nodes_.end()) return;
@@ -274,12 +281,12 @@ void PhysicsSystem::OnFixedStep(World& world, double dt) {
 
 void PhysicsSystem::WriteBack() {
     // The world moved these itself: writing its poses into the transforms must not come back
-    // as moves to push (that would teleport them, and keep them from ever sleeping).
+    // as moves to push (that would teleport them, and keep them from ever sleeping). Only the
+    // bodies awake in the step can have moved; they come in the order they entered the world.
     writingBack_ = true;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody& b = *bodies_[i];
-        if (physics_.IsKinematic(b.id_)) continue;
-        const physics::BodyPose pose = physics_.GetBodyPose(b.id_);
+    for (const physics::BodyId id : physics_.MovedBodies()) {
+        Rigidbody& b = RigidbodyOf(physics_.GetUser(id));
+        const physics::BodyPose pose = physics_.GetBodyPose(id);
         if (pose.position == b.writtenPosition_ && pose.rotation == b.writtenRotation_) continue;
         b.writtenPosition_ = pose.position;
         b.writtenRotation_ = pose.rotation;

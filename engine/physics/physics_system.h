@@ -131,7 +131,6 @@ private:
     std::unordered_map<const GameObject*, Node> nodes_;
     std::vector<Ref<GameObject>> queue_;  // objects moved since the last sync
     std::uint64_t sync_ = 1;
-    std::vector<Rigidbody*> bodies_;  // in the world, in the order they entered it
     bool writingBack_ = false;
 };
 

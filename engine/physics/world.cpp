@@ -59,7 +59,7 @@ std::uint32_t WorldState::AcquirePair(std::uint32_t a, std::uint32_t b, PairKind
         pairIndex.Erase(key);
         old.inMap = false;
         if (old.kind == PairKind::Solid) {
-            solids.erase(std::find(solids.begin(), solids.end(), found));
+            if (!old.dormant) solids.erase(std::find(solids.begin(), solids.end(), found));
             FreePair(found);
         }
     }
@@ -100,12 +100,62 @@ std::uint32_t WorldState::AcquirePair(std::uint32_t a, std::uint32_t b, PairKind
 void WorldState::FreePair(std::uint32_t index) {
     Pair& p = pairs[index];
     if (!p.alive) return;
+    if (p.dormant) LeaveDormant(index);
     if (p.inMap) pairIndex.Erase(PairKey(p.first, p.second));
     --colliders[p.first].pairCount;
     --colliders[p.second].pairCount;
     p.alive = false;
     p.inMap = false;
     freePairs.push_back(index);
+}
+
+void WorldState::Doze(std::uint32_t index) {
+    Pair& p = pairs[index];
+    p.dormant = true;
+    p.dormantIndex = static_cast<std::uint32_t>(dormant.size());
+    dormant.push_back(index);
+    for (const std::uint32_t slot : {p.first, p.second}) {
+        const std::uint32_t body = colliders[slot].body;
+        if (body != kNone) bodies[body].restingPairs.push_back(index);
+    }
+}
+
+void WorldState::LeaveDormant(std::uint32_t index) {
+    Pair& p = pairs[index];
+    const std::uint32_t last = dormant.back();
+    dormant[p.dormantIndex] = last;
+    pairs[last].dormantIndex = p.dormantIndex;
+    dormant.pop_back();
+    for (const std::uint32_t slot : {p.first, p.second}) {
+        const std::uint32_t body = colliders[slot].body;
+        if (body == kNone) continue;
+        std::vector<std::uint32_t>& list = bodies[body].restingPairs;
+        list.erase(std::find(list.begin(), list.end(), index));
+    }
+    p.dormant = false;
+}
+
+void WorldState::Rouse(std::uint32_t index) {
+    LeaveDormant(index);
+    solids.push_back(index);
+}
+
+void WorldState::RouseBody(std::uint32_t bodySlot) {
+    std::vector<std::uint32_t>& list = bodies[bodySlot].restingPairs;
+    while (!list.empty()) Rouse(list.back());
+}
+
+void WorldState::RouseCollider(std::uint32_t slot) {
+    const Collider& c = colliders[slot];
+    if (c.pairCount == 0) return;
+    if (c.body != kNone) {
+        RouseBody(c.body);  // its pairs are all in the body's list (with its other parts')
+        return;
+    }
+    for (std::size_t i = dormant.size(); i-- > 0;) {
+        const Pair& p = pairs[dormant[i]];
+        if (p.first == slot || p.second == slot) Rouse(dormant[i]);
+    }
 }
 
 void WorldState::DropPairs(std::uint32_t slot) {
@@ -120,51 +170,97 @@ void WorldState::DropPairs(std::uint32_t slot) {
         }
     }
     order.resize(kept);
+    // Whatever rested on it must notice that it is gone (woken once the lists are done with:
+    // waking rouses dormant pairs into `solids`).
+    dropWakes.clear();
+    for (std::size_t i = dormant.size(); i-- > 0;) {
+        const std::uint32_t index = dormant[i];
+        const Pair& p = pairs[index];
+        if (!names(p)) continue;
+        dropWakes.push_back(colliders[p.first].body);
+        dropWakes.push_back(colliders[p.second].body);
+        FreePair(index);  // takes the last one's place, already looked at
+    }
     kept = 0;
     for (const std::uint32_t index : solids) {
         const Pair& p = pairs[index];
         if (names(p)) {
-            // Whatever rested on it must notice that it is gone.
-            WakeBody(colliders[p.first].body);
-            WakeBody(colliders[p.second].body);
+            dropWakes.push_back(colliders[p.first].body);
+            dropWakes.push_back(colliders[p.second].body);
             FreePair(index);
         } else {
             solids[kept++] = index;
         }
     }
     solids.resize(kept);
+    for (const std::uint32_t body : dropWakes) WakeBody(body);
 }
 
 void WorldState::WakeBody(std::uint32_t bodySlot) {
     if (bodySlot == kNone) return;
     Body& b = bodies[bodySlot];
     if (b.kinematic) return;
-    b.sleeping = false;
+    if (b.sleeping) {
+        SetAside(bodySlot);
+        b.sleeping = false;
+        AddAwake(bodySlot);
+        RouseBody(bodySlot);
+    }
     b.sleepTimer = 0.0f;
+}
+
+void WorldState::SleepBody(std::uint32_t bodySlot) {
+    bodies[bodySlot].sleeping = true;
+    ++sleeping;
+}
+
+void WorldState::SetAside(std::uint32_t bodySlot) {
+    Body& b = bodies[bodySlot];
+    if (b.kinematic) return;
+    if (b.sleeping) {
+        --sleeping;
+        return;
+    }
+    const auto it = std::find(awake.begin(), awake.end(), bodySlot);
+    if (it != awake.end()) awake.erase(it);
+}
+
+void WorldState::AddAwake(std::uint32_t bodySlot) {
+    const auto at = std::lower_bound(
+        awake.begin(), awake.end(), bodies[bodySlot].serial,
+        [this](std::uint32_t b, std::uint64_t serial) { return bodies[b].serial < serial; });
+    awake.insert(at, bodySlot);
+}
+
+void WorldState::QueueBody(std::uint32_t bodySlot) {
+    if (bodySlot == kNone || bodies[bodySlot].inPrepare) return;
+    bodies[bodySlot].inPrepare = true;
+    prepare.push_back(bodySlot);
+}
+
+void WorldState::Unrest(Collider& c) {
+    c.resting = false;
+    if (c.body == kNone || c.inRestless) return;  // restless: not in restingMovers
+    const std::uint32_t slot = SlotOf(c);
+    restingMovers.Remove(slot);
+    c.inRestless = true;
+    restless.push_back(slot);
 }
 
 void WorldState::PlaceCollider(Collider& c) {
     c.world = PlaceShape(c.shape, c.position, c.rotation, c.scale);
     c.bounds = Bounds(c.world);
-    c.resting = false;
+    Unrest(c);
 }
 
 void WorldState::NoteChange(Collider& c, const Aabb& area) {
-    c.resting = false;
+    Unrest(c);
     if (c.body != kNone || !c.enabled || staticsChangedEverywhere) return;
     if (staticChanges.size() >= kMaxStaticChanges) {
         staticsChangedEverywhere = true;
         return;
     }
     staticChanges.push_back(area);
-}
-
-bool WorldState::StaticChangedNear(const Aabb& box) const {
-    if (staticsChangedEverywhere) return true;
-    for (const Aabb& area : staticChanges) {
-        if (area.Overlaps(box)) return true;
-    }
-    return false;
 }
 
 void WorldState::FileCollider(std::uint32_t slot) {
@@ -178,10 +274,12 @@ void WorldState::FileCollider(std::uint32_t slot) {
         movers.begin(), movers.end(), c.serial,
         [this](std::uint32_t m, std::uint64_t serial) { return colliders[m].serial < serial; });
     movers.insert(at, slot);
+    Unrest(c);  // a mover starts out restless: its first step looks
 }
 
 void WorldState::UnfileCollider(std::uint32_t slot) {
     grid.Remove(slot);
+    restingMovers.Remove(slot);
     const auto it = std::find(movers.begin(), movers.end(), slot);
     if (it != movers.end()) movers.erase(it);
 }
@@ -280,8 +378,10 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     const std::uint32_t slot = TakeSlot(s.colliders, s.freeColliders);
     Collider& c = s.colliders[slot];
     const std::uint32_t generation = c.generation == 0 ? 1 : c.generation;
+    const bool restless = c.inRestless;  // the slot may still be listed there
     c = Collider{};
     c.generation = generation;
+    c.inRestless = restless;
     c.alive = true;
     c.enabled = desc.enabled;
     c.trigger = desc.isTrigger;
@@ -299,6 +399,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
         c.body = desc.body.index;
         b->colliders.push_back(slot);  // newest serial: the list stays in creation order
         b->massDirty = true;
+        s.QueueBody(c.body);
     }
     s.FileCollider(slot);
     s.MarkStaticDirty(slot, c.bounds);
@@ -318,6 +419,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
         b.colliders.erase(std::find(b.colliders.begin(), b.colliders.end(), id.index));
         b.massDirty = true;
         s.WakeBody(c->body);
+        s.QueueBody(c->body);
     }
     c->alive = false;
     c->generation = c->generation + 1 == 0 ? 1 : c->generation + 1;
@@ -347,6 +449,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const glm::vec3& position,
     } else {
         c->relativeDirty = true;
         if (scaled) s.bodies[c->body].massDirty = true;
+        s.QueueBody(c->body);
     }
 }
 
@@ -368,6 +471,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderShape& shape) {
         s.MarkStaticDirty(id.index, old);
     } else {
         s.bodies[c->body].massDirty = true;
+        s.QueueBody(c->body);
     }
 }
 
@@ -381,7 +485,11 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
     if (c == nullptr || c->trigger == isTrigger) return;
     c->trigger = isTrigger;
     s.NoteChange(*c, c->bounds);
-    if (c->body != kNone) s.bodies[c->body].massDirty = true;
+    s.RouseCollider(id.index);  // its dormant solid pairs change kind
+    if (c->body != kNone) {
+        s.bodies[c->body].massDirty = true;
+        s.QueueBody(c->body);
+    }
     s.MarkStaticDirty(id.index, c->bounds);
 }
 
@@ -405,6 +513,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (c->body != kNone) {
         s.bodies[c->body].massDirty = true;
         s.WakeBody(c->body);
+        s.QueueBody(c->body);
     }
 }
 
@@ -422,6 +531,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId body) {
         old.colliders.erase(std::find(old.colliders.begin(), old.colliders.end(), id.index));
         old.massDirty = true;
         s.WakeBody(c->body);
+        s.QueueBody(c->body);
     }
     c->body = target;
     if (target != kNone) {
@@ -432,6 +542,7 @@ void PhysicsWorld::SetColliderBody(ColliderId id, BodyId body) {
         b.colliders.insert(at, id.index);
         b.massDirty = true;
         s.WakeBody(target);
+        s.QueueBody(target);
     }
     ++c->epoch;
     c->hasPrevious = false;
@@ -508,10 +619,13 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     const std::uint32_t slot = TakeSlot(s.bodies, s.freeBodies);
     Body& b = s.bodies[slot];
     const std::uint32_t generation = b.generation == 0 ? 1 : b.generation;
-    std::vector<std::uint32_t> colliders = std::move(b.colliders);  // keep its capacity
+    std::vector<std::uint32_t> colliders = std::move(b.colliders);  // keep their capacity
+    std::vector<std::uint32_t> restingPairs = std::move(b.restingPairs);
     colliders.clear();
+    restingPairs.clear();
     b = Body{};
     b.colliders = std::move(colliders);
+    b.restingPairs = std::move(restingPairs);
     b.generation = generation;
     b.alive = true;
     b.kinematic = desc.isKinematic;
@@ -526,7 +640,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     b.rotation = desc.rotation;
     b.user = desc.user;
     b.serial = s.nextSerial++;
-    s.bodyOrder.push_back(slot);  // newest serial: stays in creation order
+    if (!b.kinematic) s.awake.push_back(slot);  // newest serial: stays in creation order
+    s.QueueBody(slot);
     return {slot, generation};
 }
 
@@ -539,9 +654,13 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     for (const std::uint32_t slot : attached) {
         SetColliderBody({slot, s.colliders[slot].generation}, BodyId{});
     }
+    s.SetAside(id.index);
+    if (b->inPrepare) s.prepare.erase(std::find(s.prepare.begin(), s.prepare.end(), id.index));
+    const auto moved = std::find(s.moved.begin(), s.moved.end(), id);
+    if (moved != s.moved.end()) s.moved.erase(moved);
     b->alive = false;
+    b->inPrepare = false;
     b->generation = b->generation + 1 == 0 ? 1 : b->generation + 1;
-    s.bodyOrder.erase(std::find(s.bodyOrder.begin(), s.bodyOrder.end(), id.index));
     s.freeBodies.push_back(id.index);
 }
 
@@ -556,6 +675,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const glm::vec3& position, const glm::
     b->position = position;
     b->rotation = rotation;
     s.WakeBody(id.index);
+    s.QueueBody(id.index);
 }
 
 BodyPose PhysicsWorld::GetBodyPose(BodyId id) const {
@@ -567,9 +687,13 @@ void PhysicsWorld::SetKinematic(BodyId id, bool isKinematic) {
     WorldState& s = *state_;
     Body* b = s.Get(id);
     if (b == nullptr || b->kinematic == isKinematic) return;
+    s.SetAside(id.index);
+    s.RouseBody(id.index);  // its solid pairs may change kind, or now have an awake side
     b->kinematic = isKinematic;
     b->sleeping = false;
     b->sleepTimer = 0.0f;
+    if (!isKinematic) s.AddAwake(id.index);
+    s.QueueBody(id.index);
 }
 
 bool PhysicsWorld::IsKinematic(BodyId id) const {
@@ -581,6 +705,7 @@ void PhysicsWorld::SetMass(BodyId id, float mass) {
     if (Body* b = state_->Get(id)) {
         b->mass = mass > 0.0f ? mass : 1.0f;
         b->massDirty = true;
+        state_->QueueBody(id.index);
     }
 }
 
@@ -629,6 +754,7 @@ void PhysicsWorld::AddImpulse(BodyId id, const glm::vec3& impulse) {
         b->pendingImpulse += impulse;
         b->hasPending = true;
         state_->WakeBody(id.index);
+        state_->QueueBody(id.index);
     }
 }
 
@@ -637,7 +763,17 @@ void PhysicsWorld::AddTorqueImpulse(BodyId id, const glm::vec3& impulse) {
         b->pendingTorque += impulse;
         b->hasPending = true;
         state_->WakeBody(id.index);
+        state_->QueueBody(id.index);
     }
+}
+
+std::uint64_t PhysicsWorld::GetUser(BodyId id) const {
+    const Body* b = state_->Get(id);
+    return b != nullptr ? b->user : 0;
+}
+
+std::span<const BodyId> PhysicsWorld::MovedBodies() const {
+    return state_->moved;
 }
 
 bool PhysicsWorld::IsSleeping(BodyId id) const {

@@ -24,7 +24,7 @@ namespace engine::physics {
 //   for each collider whose owner moved or scaled:   world.SetColliderPose(id, pos, rot, scale);
 //   for each kinematic body (or teleported dynamic): world.SetBodyPose(id, pos, rot);
 //   world.Step(0.02f);
-//   for each awake dynamic body:                     owner.SetPose(world.GetBodyPose(id));
+//   for (BodyId id : world.MovedBodies())            owner.SetPose(world.GetBodyPose(id));
 //   for (const ContactEvent& e : world.Events()) {
 //       if (!world.IsCurrent(e.first, e.firstEpoch) || !world.IsCurrent(e.second, e.secondEpoch))
 //           continue;                    // a callback removed or toggled a side: drop it
@@ -205,6 +205,12 @@ public:
     void AddTorqueImpulse(BodyId id, const glm::vec3& impulse);
     [[nodiscard]] bool IsSleeping(BodyId id) const;
     void WakeUp(BodyId id);
+    /// BodyDesc::user.
+    [[nodiscard]] std::uint64_t GetUser(BodyId id) const;
+    /// The dynamic bodies the last step moved (those awake during it), by creation: the only
+    /// ones whose pose may differ from what it was before the step. Valid until the next
+    /// Step; a body removed since is left out.
+    [[nodiscard]] std::span<const BodyId> MovedBodies() const;
 
     // --- Simulation --------------------------------------------------------------------
 

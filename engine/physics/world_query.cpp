@@ -29,7 +29,10 @@ std::size_t OverlapShape(const WorldState& s, const WorldShape& shape, const Que
         if (Accepts(s, slot, filter)) out.push_back({slot, c.generation});
     };
     s.grid.Query(bounds, test);
-    for (const std::uint32_t slot : s.movers) test(slot);
+    s.restingMovers.Query(bounds, test);
+    for (const std::uint32_t slot : s.restless) {
+        if (s.IsMover(s.colliders[slot])) test(slot);
+    }
     std::sort(out.begin(), out.end(), [&s](ColliderId a, ColliderId b) {
         return s.colliders[a.index].serial < s.colliders[b.index].serial;
     });

@@ -23,6 +23,7 @@ void SortBySerial(WorldState& s, std::vector<std::uint32_t>& slots) {
 }
 
 glm::vec3 AngularVelocityBetween(const glm::quat& from, const glm::quat& to, float dt) {
+    if (from == to) return glm::vec3(0.0f);  // exactly still, however the product rounds
     glm::quat d = to * glm::conjugate(from);
     if (d.w < 0.0f) d = -d;
     const glm::vec3 axis(d.x, d.y, d.z);
@@ -46,8 +47,16 @@ bool AwakeDynamic(const WorldState& s, std::uint32_t bodySlot) {
     return bodySlot != kNone && !s.bodies[bodySlot].kinematic && !s.bodies[bodySlot].sleeping;
 }
 
+// This step's speculative contact distance: set in SolveContacts for awake dynamic bodies'
+// colliders; every other collider keeps the contact offset.
+float MarginOf(const WorldState& s, const Collider& c) {
+    return AwakeDynamic(s, c.body) ? c.margin : s.settings.contactOffset;
+}
+
 // Sort-and-sweep over the movers' boxes along z (the direction a level runs): calls
-// f(slotA, slotB) for each pair whose boxes overlap, in a deterministic order.
+// f(slotA, slotB) for each pair whose boxes overlap, in a deterministic order. The boxes are
+// those of the movers that matter in this step and of the resting ones they reach; the
+// order of the pairs among them is the order a sweep over every mover would give.
 template <class F>
 void SweepMovers(WorldState& s, F&& f) {
     auto& boxes = s.moverBoxes;
@@ -63,100 +72,169 @@ void SweepMovers(WorldState& s, F&& f) {
     }
 }
 
+// Calls f(slot) for every resting mover whose bounds overlap one of `boxes`, and maybe for a
+// few more near them: one query per run of boxes close together along z, so that a crowd of
+// movers costs a few queries rather than one each. Sorts `boxes`.
+template <class F>
+void QueryRestingNear(WorldState& s, std::vector<Aabb>& boxes, F&& f) {
+    constexpr float kRunGap = 2.0f;  // m: the finest cells of the grid
+    if (boxes.empty() || s.restingMovers.Size() == 0) return;
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Aabb& a, const Aabb& b) { return a.min.z < b.min.z; });
+    Aabb run = boxes[0];
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        if (boxes[i].min.z <= run.max.z + kRunGap) {
+            run = run.Union(boxes[i]);
+            continue;
+        }
+        s.restingMovers.Query(run, f);
+        run = boxes[i];
+    }
+    s.restingMovers.Query(run, f);
+}
+
 // --- 1. Bodies take this step's poses, masses and impulses -------------------------------
 
-void PrepareBodies(WorldState& s, float dt) {
+void PrepareBody(WorldState& s, std::uint32_t slot, float dt) {
     const float teleport = s.settings.teleportDistance;
-    for (const std::uint32_t slot : s.bodyOrder) {
-        Body& b = s.bodies[slot];
-        if (b.kinematic) {
-            // A scripted move: its velocity pushes dynamic bodies. A teleport pushes nothing.
-            const glm::vec3 prevCentre = b.prevPosition + b.prevRotation * b.localCentre;
-            if (b.hasPrevious && glm::length(b.position - b.prevPosition) <= teleport) {
-                b.kinematicVelocity = (b.Centre() - prevCentre) / dt;
-                b.kinematicAngularVelocity = AngularVelocityBetween(b.prevRotation, b.rotation, dt);
+    Body& b = s.bodies[slot];
+    if (b.kinematic) {
+        // A scripted move: its velocity pushes dynamic bodies. A teleport pushes nothing.
+        const glm::vec3 prevCentre = b.prevPosition + b.prevRotation * b.localCentre;
+        if (b.hasPrevious && glm::length(b.position - b.prevPosition) <= teleport) {
+            b.kinematicVelocity = (b.Centre() - prevCentre) / dt;
+            b.kinematicAngularVelocity = AngularVelocityBetween(b.prevRotation, b.rotation, dt);
+            // A velocity must be brought back to zero at the next step if it stops.
+            if (b.kinematicVelocity != glm::vec3(0.0f) ||
+                b.kinematicAngularVelocity != glm::vec3(0.0f)) {
+                b.prepareAgain = true;
+            }
+        } else {
+            b.kinematicVelocity = glm::vec3(0.0f);
+            b.kinematicAngularVelocity = glm::vec3(0.0f);
+        }
+    }
+    // Colliders follow the body; a pose set on the collider itself fixes where on the
+    // body it sits.
+    for (const std::uint32_t cslot : b.colliders) {
+        Collider& c = s.colliders[cslot];
+        if (c.relativeDirty) {
+            c.relativeDirty = false;
+            if (c.position == b.position && c.rotation == b.rotation) {
+                // The common case, kept exact so that read-back poses round-trip.
+                c.relPosition = glm::vec3(0.0f);
+                c.relRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
             } else {
-                b.kinematicVelocity = glm::vec3(0.0f);
-                b.kinematicAngularVelocity = glm::vec3(0.0f);
+                const glm::quat inv = glm::conjugate(b.rotation);
+                c.relPosition = inv * (c.position - b.position);
+                c.relRotation = glm::normalize(inv * c.rotation);
             }
+            b.massDirty = true;
+            b.prepareAgain = true;  // the next step places it from the body
+            continue;
         }
-        // Colliders follow the body; a pose set on the collider itself fixes where on the
-        // body it sits.
-        for (const std::uint32_t cslot : b.colliders) {
-            Collider& c = s.colliders[cslot];
-            if (c.relativeDirty) {
-                c.relativeDirty = false;
-                if (c.position == b.position && c.rotation == b.rotation) {
-                    // The common case, kept exact so that read-back poses round-trip.
-                    c.relPosition = glm::vec3(0.0f);
-                    c.relRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-                } else {
-                    const glm::quat inv = glm::conjugate(b.rotation);
-                    c.relPosition = inv * (c.position - b.position);
-                    c.relRotation = glm::normalize(inv * c.rotation);
-                }
-                b.massDirty = true;
-                continue;
-            }
-            const glm::vec3 position = b.position + b.rotation * c.relPosition;
-            const glm::quat rotation = b.rotation * c.relRotation;
-            if (position != c.position || rotation != c.rotation) {
-                c.position = position;
-                c.rotation = rotation;
-                s.PlaceCollider(c);
-            }
+        const glm::vec3 position = b.position + b.rotation * c.relPosition;
+        const glm::quat rotation = b.rotation * c.relRotation;
+        if (position != c.position || rotation != c.rotation) {
+            c.position = position;
+            c.rotation = rotation;
+            s.PlaceCollider(c);
         }
-        if (b.kinematic) continue;
-        if (b.massDirty) s.UpdateMass(b);
-        if (b.hasPending) {
-            b.velocity += b.pendingImpulse * b.inverseMass;
-            b.angularVelocity += WorldInverseInertia(b) * b.pendingTorque;
-            b.pendingImpulse = glm::vec3(0.0f);
-            b.pendingTorque = glm::vec3(0.0f);
-            b.hasPending = false;
-            s.WakeBody(slot);
-        }
+    }
+    if (b.kinematic) return;
+    if (b.massDirty) s.UpdateMass(b);
+    if (b.hasPending) {
+        b.velocity += b.pendingImpulse * b.inverseMass;
+        b.angularVelocity += WorldInverseInertia(b) * b.pendingTorque;
+        b.pendingImpulse = glm::vec3(0.0f);
+        b.pendingTorque = glm::vec3(0.0f);
+        b.hasPending = false;
+        s.WakeBody(slot);
+    }
+}
+
+// Only the bodies queued since the last step (and those whose last preparation left work)
+// and the bodies the last step moved: every other body's colliders already sit where its
+// pose puts them, its mass is up to date, and a kinematic one among them did not move, so
+// its velocity stays zero.
+void PrepareBodies(WorldState& s, float dt) {
+    for (const std::uint32_t slot : s.prepare) PrepareBody(s, slot, dt);
+    // The enabled colliders of the bodies the last step moved followed them at its end; the
+    // disabled ones follow now. A body prepared above is not prepared again: a collider whose
+    // place on it was just re-derived is placed at the end of the step, not before.
+    for (const BodyId id : s.moved) {
+        if (!s.bodies[id.index].inPrepare) PrepareBody(s, id.index, dt);
     }
 }
 
 // --- 2. Sleeping bodies wake when something near them moves or changes --------------------
 
 void WakeNearChanges(WorldState& s, float dt) {
-    bool anySleeping = false;
-    for (const std::uint32_t slot : s.bodyOrder) anySleeping |= s.bodies[slot].sleeping;
-    if (!anySleeping) return;
+    if (s.sleeping == 0) return;
     const float offset = s.settings.contactOffset;
+    // A sleeping body's colliders rest, or have just stopped (restless until this step ends).
+    s.settling.clear();
+    for (const std::uint32_t slot : s.restless) {
+        const Collider& c = s.colliders[slot];
+        if (s.IsMover(c) && !c.trigger && s.bodies[c.body].sleeping) s.settling.push_back(slot);
+    }
+    // Wakes the sleeping bodies with a solid collider in `area`; they are left in s.woken.
     auto disturbs = [&](const Aabb& area) {
-        for (const std::uint32_t slot : s.bodyOrder) {
-            Body& b = s.bodies[slot];
-            if (!b.sleeping) continue;
-            for (const std::uint32_t cslot : b.colliders) {
-                const Collider& c = s.colliders[cslot];
-                if (c.enabled && !c.trigger && c.bounds.Overlaps(area)) {
-                    s.WakeBody(slot);
-                    break;
-                }
+        s.woken.clear();
+        auto test = [&s, &area](std::uint32_t cslot) {
+            const Collider& c = s.colliders[cslot];
+            if (c.trigger || !s.bodies[c.body].sleeping || !c.bounds.Overlaps(area)) return;
+            if (std::find(s.woken.begin(), s.woken.end(), c.body) == s.woken.end()) {
+                s.woken.push_back(c.body);
             }
-        }
+        };
+        s.restingMovers.Query(area, test);
+        for (const std::uint32_t slot : s.settling) test(slot);
+        for (const std::uint32_t slot : s.woken) s.WakeBody(slot);
     };
     for (const std::uint32_t slot : s.dirtyStatics) {
         const Collider& c = s.colliders[slot];
         if (c.alive && c.inDirtyList) disturbs(c.dirtyBounds.Grown(offset));
     }
-    for (const std::uint32_t slot : s.movers) {
-        const Collider& c = s.colliders[slot];
-        if (c.trigger) continue;
+    // The solid movers that move, in creation order: those of kinematic bodies that moved
+    // (all prepared in this step) and of awake dynamic bodies.
+    auto addMovers = [&s](const Body& b, std::uint64_t after) {
+        for (const std::uint32_t cslot : b.colliders) {
+            const Collider& c = s.colliders[cslot];
+            if (c.enabled && !c.trigger && c.serial > after) s.lookers.push_back(cslot);
+        }
+    };
+    s.lookers.clear();
+    for (const std::uint32_t slot : s.prepare) {
+        const Body& b = s.bodies[slot];
+        if (b.kinematic && (b.kinematicVelocity != glm::vec3(0.0f) ||
+                            b.kinematicAngularVelocity != glm::vec3(0.0f))) {
+            addMovers(b, 0);
+        }
+    }
+    for (const std::uint32_t slot : s.awake) {
+        if (s.bodies[slot].sleepTimer == 0.0f) addMovers(s.bodies[slot], 0);
+    }
+    SortBySerial(s, s.lookers);
+    for (std::size_t i = 0; i < s.lookers.size(); ++i) {
+        const Collider& c = s.colliders[s.lookers[i]];
         const Body& b = s.bodies[c.body];
         if (b.kinematic) {
-            if (b.kinematicVelocity != glm::vec3(0.0f) ||
-                b.kinematicAngularVelocity != glm::vec3(0.0f)) {
-                disturbs(c.bounds.Grown(offset));
-            }
-        } else if (!b.sleeping && b.sleepTimer == 0.0f) {
+            disturbs(c.bounds.Grown(offset));
+        } else {
             // Only a body that is really moving wakes others; two bodies settling against
             // each other must not keep waking one another.
             disturbs(c.bounds.Swept(b.velocity * dt).Grown(offset));
         }
+        // A body woken here moves from now on: its colliders still to come take their turn.
+        if (s.woken.empty()) continue;
+        const std::size_t before = s.lookers.size();
+        for (const std::uint32_t slot : s.woken) addMovers(s.bodies[slot], c.serial);
+        if (s.lookers.size() == before) continue;
+        std::sort(s.lookers.begin() + static_cast<std::ptrdiff_t>(i) + 1, s.lookers.end(),
+                  [&s](std::uint32_t x, std::uint32_t y) {
+                      return s.colliders[x].serial < s.colliders[y].serial;
+                  });
     }
 }
 
@@ -164,9 +242,8 @@ void WakeNearChanges(WorldState& s, float dt) {
 
 void IntegrateVelocities(WorldState& s, float dt) {
     const float maxSpin = s.settings.maxAngularSpeed;
-    for (const std::uint32_t slot : s.bodyOrder) {
+    for (const std::uint32_t slot : s.awake) {
         Body& b = s.bodies[slot];
-        if (b.kinematic || b.sleeping) continue;
         if (b.useGravity) b.velocity += s.settings.gravity * dt;
         b.velocity *= 1.0f / (1.0f + dt * b.linearDamping);
         b.angularVelocity *= 1.0f / (1.0f + dt * b.angularDamping);
@@ -301,19 +378,26 @@ void SolveContacts(WorldState& s, float dt) {
     s.contactPairs.clear();
     s.solverBodies.push_back(SolverBody{});  // index 0: the static world
     s.solverOwners.push_back(kNone);
-    for (const std::uint32_t slot : s.bodyOrder) {
-        if (AwakeDynamic(s, slot)) SolverIndex(s, slot);
-    }
+    s.moved.clear();  // the awake bodies, once they have moved
+    for (const std::uint32_t slot : s.awake) SolverIndex(s, slot);
     if (s.solverBodies.size() == 1) return;  // nothing to move
 
-    for (const std::uint32_t slot : s.movers) {
-        Collider& c = s.colliders[slot];
-        c.margin = SpeculativeMargin(s, c, dt);
+    // The awake solid movers, in creation order, with their margins.
+    s.lookers.clear();
+    float widest = s.settings.contactOffset;
+    for (const std::uint32_t slot : s.awake) {
+        for (const std::uint32_t cslot : s.bodies[slot].colliders) {
+            Collider& c = s.colliders[cslot];
+            if (!c.enabled || c.trigger) continue;
+            c.margin = SpeculativeMargin(s, c, dt);
+            widest = std::max(widest, c.margin);
+            s.lookers.push_back(cslot);
+        }
     }
+    SortBySerial(s, s.lookers);
     // Awake dynamic solids against static solids.
-    for (const std::uint32_t slot : s.movers) {
+    for (const std::uint32_t slot : s.lookers) {
         const Collider& c = s.colliders[slot];
-        if (c.trigger || !AwakeDynamic(s, c.body)) continue;
         s.candidates.clear();
         s.grid.Query(c.bounds.Grown(c.margin),
                      [&s](std::uint32_t o) { s.candidates.push_back(o); });
@@ -323,19 +407,35 @@ void SolveContacts(WorldState& s, float dt) {
             AddSolidContact(s, slot, o, s.colliders[slot].margin, dt);
         }
     }
-    // Movers against movers, if at least one of the two is an awake dynamic body.
-    s.moverBoxes.clear();
-    for (const std::uint32_t slot : s.movers) {
+    // Movers against movers, if at least one of the two is an awake dynamic body: swept over
+    // the awake ones, the restless ones and the resting ones within reach of an awake one.
+    // The reach is a little longer than the two margins, for their rounding.
+    s.reaches.clear();
+    for (const std::uint32_t slot : s.lookers) {
         const Collider& c = s.colliders[slot];
-        if (c.trigger) continue;
-        s.moverBoxes.push_back({c.bounds.Grown(c.margin), c.serial, slot});
+        const glm::vec3 extent = glm::max(glm::abs(c.bounds.min), glm::abs(c.bounds.max));
+        const float slack = 1e-3f + 1e-6f * std::max(extent.x, std::max(extent.y, extent.z));
+        s.reaches.push_back(c.bounds.Grown(c.margin + widest + slack));
+    }
+    QueryRestingNear(s, s.reaches, [&s](std::uint32_t o) {
+        if (!s.colliders[o].trigger) s.lookers.push_back(o);
+    });
+    for (const std::uint32_t slot : s.restless) {
+        const Collider& c = s.colliders[slot];
+        if (s.IsMover(c) && !c.trigger) s.lookers.push_back(slot);
+    }
+    SortBySerial(s, s.lookers);
+    s.moverBoxes.clear();
+    for (const std::uint32_t slot : s.lookers) {
+        const Collider& c = s.colliders[slot];
+        s.moverBoxes.push_back({c.bounds.Grown(MarginOf(s, c)), c.serial, slot});
     }
     SweepMovers(s, [&s, dt](std::uint32_t a, std::uint32_t b) {
         const Collider& ca = s.colliders[a];
         const Collider& cb = s.colliders[b];
         if (s.KindOf(ca, cb) != PairKind::Solid) return;
         if (!AwakeDynamic(s, ca.body) && !AwakeDynamic(s, cb.body)) return;
-        AddSolidContact(s, a, b, ca.margin + cb.margin, dt);
+        AddSolidContact(s, a, b, MarginOf(s, ca) + MarginOf(s, cb), dt);
     });
 
     SolverSettings settings;
@@ -375,6 +475,7 @@ void SolveContacts(WorldState& s, float dt) {
         b.rotation = sb.rotation;
         b.position = sb.centre - b.rotation * b.localCentre;
     }
+    for (const std::uint32_t slot : s.awake) s.moved.push_back({slot, s.bodies[slot].generation});
     // Keep the impulses for warm starting the next step.
     for (std::size_t k = 0; k < s.solverContacts.size(); ++k) {
         const SolverContact& contact = s.solverContacts[k];
@@ -393,41 +494,56 @@ void SolveContacts(WorldState& s, float dt) {
 // --- 5. Sleep --------------------------------------------------------------------------------
 
 void UpdateSleep(WorldState& s, float dt) {
-    for (const std::uint32_t slot : s.bodyOrder) {
+    std::size_t kept = 0;
+    for (const std::uint32_t slot : s.awake) {
         Body& b = s.bodies[slot];
-        if (b.kinematic || b.sleeping) continue;
         const glm::vec3 spin = WorldInertia(b) * b.angularVelocity;
         const float energy = 0.5f * (glm::dot(b.velocity, b.velocity) +
                                      glm::dot(b.angularVelocity, spin) * b.inverseMass);
         if (energy >= s.settings.sleepThreshold) {
             b.sleepTimer = 0.0f;
-            continue;
+        } else {
+            b.sleepTimer += dt;
+            if (b.sleepTimer + 1e-6f >= s.settings.timeToSleep) {
+                s.SleepBody(slot);
+                b.velocity = glm::vec3(0.0f);
+                b.angularVelocity = glm::vec3(0.0f);
+                continue;
+            }
         }
-        b.sleepTimer += dt;
-        if (b.sleepTimer + 1e-6f >= s.settings.timeToSleep) {
-            b.sleeping = true;
-            b.velocity = glm::vec3(0.0f);
-            b.angularVelocity = glm::vec3(0.0f);
-        }
+        s.awake[kept++] = slot;
     }
+    s.awake.resize(kept);
 }
 
 // --- 6. Movers take their final poses; this step's sweeps ----------------------------------
 
+// A dynamic body's colliders follow it when it moved in this step, or was prepared in it
+// (a collider's place on it may have been re-derived); any other's are where they were.
+void FollowBody(WorldState& s, std::uint32_t bodySlot) {
+    const Body& b = s.bodies[bodySlot];
+    if (b.kinematic) return;
+    for (const std::uint32_t slot : b.colliders) {
+        Collider& c = s.colliders[slot];
+        if (!c.enabled) continue;
+        const glm::vec3 position = b.position + b.rotation * c.relPosition;
+        const glm::quat rotation = b.rotation * c.relRotation;
+        if (position != c.position || rotation != c.rotation) {
+            c.position = position;
+            c.rotation = rotation;
+            s.PlaceCollider(c);
+        }
+    }
+}
+
 void PlaceMovers(WorldState& s) {
     const float teleport = s.settings.teleportDistance;
-    for (const std::uint32_t slot : s.movers) {
+    for (const BodyId id : s.moved) FollowBody(s, id.index);
+    for (const std::uint32_t slot : s.prepare) FollowBody(s, slot);
+    // A resting mover has not moved since the last step: its motion stays zero.
+    for (const std::uint32_t slot : s.restless) {
         Collider& c = s.colliders[slot];
-        const Body& b = s.bodies[c.body];
-        if (!b.kinematic) {
-            const glm::vec3 position = b.position + b.rotation * c.relPosition;
-            const glm::quat rotation = b.rotation * c.relRotation;
-            if (position != c.position || rotation != c.rotation) {
-                c.position = position;
-                c.rotation = rotation;
-                s.PlaceCollider(c);
-            }
-        }
+        if (!s.IsMover(c)) continue;
         c.motion = glm::vec3(0.0f);
         if (c.hasPrevious) {
             const glm::vec3 d = c.world.center - c.prevCenter;
@@ -461,36 +577,71 @@ void MarkTrigger(WorldState& s, std::uint32_t a, std::uint32_t b) {
     s.pairs[index].seenStep = s.step;
 }
 
-void FindTriggerOverlaps(WorldState& s) {
-    for (const std::uint32_t slot : s.movers) {
-        Collider& c = s.colliders[slot];
-        const bool atRest = c.motion == glm::vec3(0.0f);
-        // A mover at rest, unchanged since its last look (also at rest), with no static changed
-        // near it since, overlaps exactly the statics it found then: a level's resting
-        // kinematic volumes cost no grid look, however many there are.
-        if (c.resting && atRest && !s.StaticChangedNear(c.bounds)) {
-            for (std::uint32_t i = 0; i < c.restCount; ++i) MarkTrigger(s, slot, c.restPartners[i]);
-            continue;
-        }
-        s.candidates.clear();
-        s.grid.Query(c.bounds.Swept(-c.motion),
-                     [&s](std::uint32_t o) { s.candidates.push_back(o); });
-        SortBySerial(s, s.candidates);
-        std::uint32_t found = 0;
-        for (const std::uint32_t o : s.candidates) {
-            const Collider& other = s.colliders[o];
-            if (s.KindOf(c, other) != PairKind::Trigger) continue;
-            if (!TriggerOverlap(c, other)) continue;
-            MarkTrigger(s, slot, o);
-            if (found < Collider::kMaxRestPartners) c.restPartners[found] = o;
-            ++found;
-        }
-        c.restCount = found;
-        c.resting = atRest && found <= Collider::kMaxRestPartners;
+// Looks for the statics that mover `slot` overlaps in this step.
+void LookAmongStatics(WorldState& s, std::uint32_t slot) {
+    Collider& c = s.colliders[slot];
+    c.lookedStep = s.step;
+    s.candidates.clear();
+    s.grid.Query(c.bounds.Swept(-c.motion), [&s](std::uint32_t o) { s.candidates.push_back(o); });
+    SortBySerial(s, s.candidates);
+    for (const std::uint32_t o : s.candidates) {
+        const Collider& other = s.colliders[o];
+        if (s.KindOf(c, other) != PairKind::Trigger) continue;
+        if (TriggerOverlap(c, other)) MarkTrigger(s, slot, o);
     }
-    if (s.movers.size() < 2) return;
+}
+
+void FindTriggerOverlaps(WorldState& s) {
+    // A resting mover is unchanged since its last look, made at rest, and is still at rest:
+    // it overlaps exactly what it did then, so a level's resting kinematic volumes cost
+    // nothing, however many there are. Only where a static changed near it must it look
+    // among the statics again.
+    s.lookers.clear();
+    if (s.staticsChangedEverywhere) {
+        for (const std::uint32_t slot : s.movers) {
+            if (!s.colliders[slot].inRestless) s.lookers.push_back(slot);
+        }
+    } else if (!s.staticChanges.empty()) {
+        for (const Aabb& area : s.staticChanges) {
+            s.restingMovers.Query(area, [&s](std::uint32_t o) { s.lookers.push_back(o); });
+        }
+        SortBySerial(s, s.lookers);
+    }
+    for (const std::uint32_t slot : s.lookers) LookAmongStatics(s, slot);
+    // The trigger pairs of the last step hold where both sides rest: a static and a resting
+    // mover that did not look again above (if it did, it renewed them itself), or two
+    // resting movers.
+    for (const std::uint32_t index : s.order) {
+        Pair& p = s.pairs[index];
+        if (!p.inMap) continue;
+        const Collider& a = s.colliders[p.first];
+        const Collider& b = s.colliders[p.second];
+        if (a.body == kNone ? b.lookedStep == s.step : a.inRestless) continue;
+        if (b.body == kNone ? a.lookedStep == s.step : b.inRestless) continue;
+        p.seenStep = s.step;
+    }
+    // The restless movers look among the statics; whoever looked at rest rests from now on.
+    for (const std::uint32_t slot : s.restless) {
+        Collider& c = s.colliders[slot];
+        if (!s.IsMover(c)) continue;
+        LookAmongStatics(s, slot);
+        c.resting = c.motion == glm::vec3(0.0f);
+    }
+    // Movers against movers: the restless ones against each other and the resting ones they
+    // reach (two resting ones hold from the last step, above).
+    s.lookers.clear();
+    s.reaches.clear();
+    for (const std::uint32_t slot : s.restless) {
+        const Collider& c = s.colliders[slot];
+        if (!s.IsMover(c)) continue;
+        s.lookers.push_back(slot);
+        s.reaches.push_back(c.bounds.Swept(-c.motion));
+    }
+    QueryRestingNear(s, s.reaches, [&s](std::uint32_t o) { s.lookers.push_back(o); });
+    if (s.lookers.size() < 2) return;
+    SortBySerial(s, s.lookers);
     s.moverBoxes.clear();
-    for (const std::uint32_t slot : s.movers) {
+    for (const std::uint32_t slot : s.lookers) {
         const Collider& c = s.colliders[slot];
         s.moverBoxes.push_back({c.bounds.Swept(-c.motion), c.serial, slot});
     }
@@ -537,20 +688,18 @@ void EmitEvents(WorldState& s) {
     }
     s.order.resize(kept);
     // Solid pairs no longer in contact end silently. A contact between bodies that are all
-    // asleep (or static, or kinematic) was not looked at: it still holds.
+    // asleep (or static, or kinematic) was not looked at: it still holds, and lies dormant
+    // until one of its bodies wakes or changes, so that resting contacts cost no step.
     kept = 0;
     for (const std::uint32_t index : s.solids) {
-        Pair& p = s.pairs[index];
+        const Pair& p = s.pairs[index];
         const Collider& a = s.colliders[p.first];
         const Collider& b = s.colliders[p.second];
-        bool keep = p.seenStep == s.step;
-        if (!keep && s.KindOf(a, b) == PairKind::Solid && !AwakeDynamic(s, a.body) &&
-            !AwakeDynamic(s, b.body)) {
-            p.seenStep = s.step;
-            keep = true;
-        }
-        if (keep) {
+        if (p.seenStep == s.step) {
             s.solids[kept++] = index;
+        } else if (s.KindOf(a, b) == PairKind::Solid && !AwakeDynamic(s, a.body) &&
+                   !AwakeDynamic(s, b.body)) {
+            s.Doze(index);
         } else {
             s.FreePair(index);
         }
@@ -580,17 +729,43 @@ void EmitEvents(WorldState& s) {
 // --- 9. Remember where everything was ------------------------------------------------------
 
 void EndStep(WorldState& s) {
-    for (const std::uint32_t slot : s.movers) {
+    // Only restless movers and prepared or moved bodies can have moved since the last step.
+    std::size_t kept = 0;
+    for (const std::uint32_t slot : s.restless) {
         Collider& c = s.colliders[slot];
+        if (!s.IsMover(c)) {
+            c.inRestless = false;
+            continue;
+        }
         c.prevCenter = c.world.center;
         c.hasPrevious = true;
+        if (c.resting) {
+            c.inRestless = false;
+            s.restingMovers.Insert(slot, c.bounds);
+        } else {
+            s.restless[kept++] = slot;
+        }
     }
-    for (const std::uint32_t slot : s.bodyOrder) {
+    s.restless.resize(kept);
+    auto remember = [&s](std::uint32_t slot) {
         Body& b = s.bodies[slot];
         b.prevPosition = b.position;
         b.prevRotation = b.rotation;
         b.hasPrevious = true;
+    };
+    kept = 0;
+    for (const std::uint32_t slot : s.prepare) {
+        Body& b = s.bodies[slot];
+        remember(slot);
+        if (b.prepareAgain) {
+            b.prepareAgain = false;
+            s.prepare[kept++] = slot;
+        } else {
+            b.inPrepare = false;
+        }
     }
+    s.prepare.resize(kept);
+    for (const BodyId id : s.moved) remember(id.index);
     for (const std::uint32_t slot : s.dirtyStatics) s.colliders[slot].inDirtyList = false;
     s.dirtyStatics.clear();
     s.staticChanges.clear();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -859,6 +861,560 @@ TEST_F(WorldTest, SleepingBodyWakesWhenAStaticIsMovedIntoIt) {
     world.SetColliderPose(wall, {0.8f, 0.5f, 0}, kIdentity, glm::vec3(1.0f));
     for (int k = 0; k < 30; ++k) world.Step(kDt);
     EXPECT_LT(world.GetBodyPose(box.body).position.x, -0.15f);  // pushed out of the wall
+}
+
+// --- Only what is active costs a step -----------------------------------------------------
+// A step looks at the awake bodies, the bodies something was done to, the kinematic bodies
+// that moved and the movers that moved or changed; everything else is taken to be as it was.
+// These are the places where that bookkeeping could miss something.
+
+TEST_F(WorldTest, KinematicVelocityFollowsEachMoveAndIsZeroAgainOnceItStops) {
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 velocity;  // in the step of the move
+        glm::vec3 spin;
+    };
+    const Case cases[] = {
+        {"moved 0.1 m", {0, 0.5f, 0.1f}, kIdentity, {0, 0, 5}, {0, 0, 0}},
+        {"turned 0.1 rad",
+         {0, 0.5f, 0},
+         glm::angleAxis(0.1f, glm::vec3(0, 1, 0)),
+         {0, 0, 0},
+         {0, 5, 0}},
+        {"teleported 5 m", {0, 0.5f, 5}, kIdentity, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        BodyDesc bd;
+        bd.isKinematic = true;
+        bd.position = {0, 0.5f, 0};
+        const BodyId body = w.CreateBody(bd);
+        for (int i = 0; i < 50; ++i) w.Step(kDt);  // long at rest
+        w.SetBodyPose(body, c.position, c.rotation);
+        w.Step(kDt);
+        const glm::vec3 v = w.GetVelocity(body);
+        const glm::vec3 spin = w.GetAngularVelocity(body);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(v[i], c.velocity[i], 1e-3f);
+            EXPECT_NEAR(spin[i], c.spin[i], 1e-3f);
+        }
+        w.Step(kDt);
+        EXPECT_EQ(w.GetVelocity(body), glm::vec3(0.0f));
+        EXPECT_EQ(w.GetAngularVelocity(body), glm::vec3(0.0f));
+    }
+}
+
+TEST_F(WorldTest, SleepingBodyWakesOnlyWhenSomethingNearItMovesOrChanges) {
+    // A 1 m box asleep on the ground at the origin; beside it a wall (touching it), a
+    // disabled static, a kinematic box resting 5 mm from it, and far off a static and a
+    // kinematic box.
+    struct Scene {
+        PhysicsWorld w;
+        BodyId box;
+        ColliderId wall;
+        ColliderId hidden;
+        ColliderId far;
+        Mover beside;
+        Mover away;
+    };
+    auto staticBox = [](PhysicsWorld& w, glm::vec3 at, glm::vec3 size, bool enabled) {
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({0, 0, 0}, size);
+        d.position = at;
+        d.enabled = enabled;
+        return w.CreateCollider(d);
+    };
+    auto kinematic = [](PhysicsWorld& w, glm::vec3 at) {
+        BodyDesc bd;
+        bd.isKinematic = true;
+        bd.position = at;
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+        d.body = w.CreateBody(bd);
+        d.position = at;
+        return Mover{d.body, w.CreateCollider(d)};
+    };
+    auto move = [](PhysicsWorld& w, const Mover& m, glm::vec3 to) {
+        w.SetBodyPose(m.body, to, kIdentity);
+        w.SetColliderPose(m.collider, to, kIdentity, glm::vec3(1.0f));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, false},
+        {"a static made on it",
+         [&](Scene& s) {
+             (void)staticBox(s.w, {0, 1.2f, 0}, {1, 1, 1}, true);
+         },
+         true},
+        {"a static made far off",
+         [&](Scene& s) {
+             (void)staticBox(s.w, {0, 1, 40}, {1, 1, 1}, true);
+         },
+         false},
+        {"a static beside it enabled", [](Scene& s) { s.w.SetEnabled(s.hidden, true); }, true},
+        {"the wall against it removed", [](Scene& s) { s.w.RemoveCollider(s.wall); }, true},
+        {"a static far off resized",
+         [](Scene& s) {
+             s.w.SetBoxShape(s.far, {0, 0, 0}, {2, 2, 2});
+         },
+         false},
+        {"a static far off grown onto it",
+         [](Scene& s) {
+             s.w.SetBoxShape(s.far, {0, 0, 0}, {1, 1, 80});
+         },
+         true},
+        {"the kinematic box beside it moved 1 mm away",
+         [&](Scene& s) {
+             move(s.w, s.beside, {-1.006f, 0.5f, 0});
+         },
+         true},
+        {"the kinematic box far off moved",
+         [&](Scene& s) {
+             move(s.w, s.away, {0, 0.5f, 31});
+         },
+         false},
+        {"an impulse",
+         [](Scene& s) {
+             s.w.AddImpulse(s.box, {0, 0.1f, 0});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        (void)staticBox(s.w, {0, -0.5f, 0}, {100, 1, 100}, true);
+        s.wall = staticBox(s.w, {0, 0.5f, 1.0f}, {1, 1, 1}, true);
+        s.hidden = staticBox(s.w, {1.005f, 0.5f, 0}, {1, 1, 1}, false);
+        s.far = staticBox(s.w, {0, 0.5f, 30}, {1, 1, 1}, true);
+        s.beside = kinematic(s.w, {-1.005f, 0.5f, 0});
+        s.away = kinematic(s.w, {0, 0.5f, 30});
+        BodyDesc bd;
+        bd.position = {0, 0.5f, 0};
+        s.box = s.w.CreateBody(bd);
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+        d.body = s.box;
+        d.position = bd.position;
+        (void)s.w.CreateCollider(d);
+        for (int k = 0; k < 200 && !s.w.IsSleeping(s.box); ++k) s.w.Step(kDt);
+        ASSERT_TRUE(s.w.IsSleeping(s.box));
+        for (int k = 0; k < 100; ++k) s.w.Step(kDt);  // long asleep: nothing looks at it
+        ASSERT_TRUE(s.w.IsSleeping(s.box));
+        c.change(s);
+        s.w.Step(kDt);
+        EXPECT_EQ(!s.w.IsSleeping(s.box), c.wakes);
+    }
+}
+
+TEST_F(WorldTest, ABodyWokenInAStepWakesItsNeighbourInThatStepIfItsTurnIsStillToCome) {
+    // A kinematic box and two sleeping boxes in a row, 5 mm apart. The kinematic box moves
+    // and wakes the first box; a body just woken counts as moving, so the first box wakes the
+    // second in the same step when its collider is newer than the kinematic box's (its turn
+    // comes after), and not when it is older (its turn has passed).
+    struct Case {
+        const char* what;
+        bool kinematicFirst;
+        bool secondWakes;
+    };
+    const Case cases[] = {{"the kinematic box made first", true, true},
+                          {"the first box made before the kinematic one", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        ColliderDesc ground;
+        ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
+        ground.position = {0, -0.5f, 0};
+        (void)w.CreateCollider(ground);
+        auto box = [&w](glm::vec3 at, bool kinematic) {
+            BodyDesc bd;
+            bd.isKinematic = kinematic;
+            bd.position = at;
+            ColliderDesc d;
+            d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+            d.body = w.CreateBody(bd);
+            d.position = at;
+            return Mover{d.body, w.CreateCollider(d)};
+        };
+        Mover pusher;
+        if (c.kinematicFirst) pusher = box({-1.005f, 0.5f, 0}, true);
+        const Mover first = box({0, 0.5f, 0}, false);
+        if (!c.kinematicFirst) pusher = box({-1.005f, 0.5f, 0}, true);
+        const Mover second = box({1.005f, 0.5f, 0}, false);
+        auto asleep = [&] { return w.IsSleeping(first.body) && w.IsSleeping(second.body); };
+        for (int k = 0; k < 200 && !asleep(); ++k) w.Step(kDt);
+        ASSERT_TRUE(asleep());
+        w.SetBodyPose(pusher.body, {-1.005f, 0.501f, 0}, kIdentity);
+        w.SetColliderPose(pusher.collider, {-1.005f, 0.501f, 0}, kIdentity, glm::vec3(1.0f));
+        w.Step(kDt);
+        EXPECT_FALSE(w.IsSleeping(first.body));
+        EXPECT_EQ(!w.IsSleeping(second.body), c.secondWakes);
+    }
+}
+
+TEST_F(WorldTest, ARollingBallMeetsWhatRestsInItsWay) {
+    // A ball rolls at 3 m/s along the ground into a box that has rested there for a while: a
+    // kinematic one stops it, a sleeping one wakes and is pushed on, a trigger lets it through.
+    struct Case {
+        const char* what;
+        bool kinematic;
+        bool trigger;
+        ContactKind first;  // the pair's first event
+    };
+    const Case cases[] = {
+        {"a kinematic box", true, false, ContactKind::CollisionBegin},
+        {"a sleeping box", false, false, ContactKind::CollisionBegin},
+        {"a kinematic trigger", true, true, ContactKind::TriggerEnter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        ColliderDesc ground;
+        ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
+        ground.position = {0, -0.5f, 0};
+        (void)w.CreateCollider(ground);
+        BodyDesc bd;
+        bd.isKinematic = c.kinematic;
+        bd.position = {0, 0.5f, 3};
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({0, 0, 0}, {2, 1, 1});
+        d.isTrigger = c.trigger;
+        const BodyId box = w.CreateBody(bd);
+        d.body = box;
+        d.position = bd.position;
+        d.user = 2;
+        (void)w.CreateCollider(d);
+        for (int k = 0; k < 60; ++k) w.Step(kDt);
+        EXPECT_EQ(w.IsSleeping(box), !c.kinematic);
+        BodyDesc ball;
+        ball.position = {0, 0.5f, 0};
+        ball.velocity = {0, 0, 3};
+        ball.angularVelocity = {6, 0, 0};  // rolling
+        d.shape = ColliderShape::Sphere({0, 0, 0}, 0.5f);
+        d.isTrigger = false;
+        const BodyId rolling = w.CreateBody(ball);
+        d.body = rolling;
+        d.position = ball.position;
+        d.user = 1;
+        (void)w.CreateCollider(d);
+        std::vector<ContactKind> heard;
+        for (int k = 0; k < 100; ++k) {
+            w.Step(kDt);
+            for (const ContactEvent& e : w.Events()) {
+                if (e.firstUser + e.secondUser == 3) heard.push_back(e.kind);
+            }
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), c.first);
+        const float ballZ = w.GetBodyPose(rolling).position.z;
+        if (c.trigger) {
+            EXPECT_GT(ballZ, 4.0f);  // through
+        } else if (c.kinematic) {
+            EXPECT_LT(ballZ, 2.0f);  // stopped at the box's face (z = 2.5)
+        } else {
+            EXPECT_GT(w.GetBodyPose(box).position.z, 3.05f);  // pushed on
+        }
+    }
+}
+
+TEST_F(WorldTest, WhatIsDoneToASleepingBodyCountsAtTheNextStep) {
+    // A box asleep on frictionless ground (mass 1), then: an impulse, or a new mass before a
+    // ball (mass 1, 2 m/s, no gravity) runs into it — the ball and the box then share the
+    // ball's momentum by their masses.
+    const ColliderId ground = StaticBox(9, {0, -0.5f, 0}, {100, 1, 100}, false);
+    world.SetMaterial(ground, 0.0f, 0.0f);
+    const Mover box = Body(1, {0, 0.5f, 3}, ColliderShape::Box({0, 0, 0}, {1, 1, 1}), false, false);
+    world.SetMaterial(box.collider, 0.0f, 0.0f);
+    for (int k = 0; k < 200 && !world.IsSleeping(box.body); ++k) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(box.body));
+    for (int k = 0; k < 50; ++k) world.Step(kDt);
+
+    world.AddImpulse(box.body, {0, 2, 0});
+    world.Step(kDt);
+    EXPECT_NEAR(world.GetVelocity(box.body).y, 2.0f - 9.81f * kDt, 1e-4f);
+    for (int k = 0; k < 300 && !world.IsSleeping(box.body); ++k) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(box.body));
+    for (int k = 0; k < 50; ++k) world.Step(kDt);
+
+    world.SetMass(box.body, 3.0f);
+    const float z = world.GetBodyPose(box.body).position.z;
+    const Mover ball =
+        Body(2, {0, 0.5f, z - 2.0f}, ColliderShape::Sphere({0, 0, 0}, 0.5f), false, false, false);
+    world.SetMaterial(ball.collider, 0.0f, 0.0f);
+    world.SetVelocity(ball.body, {0, 0, 2});
+    for (int k = 0; k < 40; ++k) world.Step(kDt);  // it hits in step 25
+    const float ballV = world.GetVelocity(ball.body).z;
+    const float boxV = world.GetVelocity(box.body).z;
+    EXPECT_GT(boxV, 0.1f);
+    EXPECT_NEAR(ballV + 3.0f * boxV, 2.0f, 0.05f);
+}
+
+TEST_F(WorldTest, BodiesWokenAndAsleepAgainInAnyOrderAllStayWithinReachOfAChange) {
+    // Four boxes asleep in a row; some are knocked up and fall asleep again, in an order
+    // that shuffles the sleeping ones. Then a static made on each in turn must wake it.
+    StaticBox(9, {0, -0.5f, 0}, {100, 1, 100}, false);
+    std::vector<Mover> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(Body(static_cast<std::uint64_t>(1 + i),
+                             {3.0f * static_cast<float>(i), 0.5f, 0},
+                             ColliderShape::Box({0, 0, 0}, {1, 1, 1}), false, false));
+    }
+    auto settle = [this, &boxes] {
+        for (int k = 0; k < 300; ++k) {
+            world.Step(kDt);
+            bool all = true;
+            for (const Mover& m : boxes) all = all && world.IsSleeping(m.body);
+            if (all) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(settle());
+    for (const int knocked : {1, 3, 0, 3}) {
+        world.AddImpulse(boxes[knocked].body, {0, 1, 0});
+        ASSERT_TRUE(settle()) << "after knocking box " << knocked;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec3 at = world.GetBodyPose(boxes[i].body).position;
+        (void)StaticBox(20, at + glm::vec3(0, 1.0f, 0), {1, 1, 1}, false);
+        world.Step(kDt);
+        EXPECT_FALSE(world.IsSleeping(boxes[i].body));
+    }
+}
+
+TEST_F(WorldTest, RestingContactsEndWhenTheirBodyOrGroundChangesAndBeginAgainAfter) {
+    // A ball asleep on the ground, 5 mm from a wall (both in contact: within the contact
+    // offset). Its contacts are not looked at while it rests; whatever happens to it or to
+    // them, they must end and begin again as if they were looked at every step.
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsWorld&, BodyId, ColliderId, ColliderId)> change;
+        std::function<void(PhysicsWorld&, BodyId, ColliderId, ColliderId)> undo;  // a step on
+        int groundBegins;
+        int wallBegins;
+    };
+    using W = PhysicsWorld&;
+    const Case cases[] = {
+        {"nothing", [](W, BodyId, ColliderId, ColliderId) {},
+         [](W, BodyId, ColliderId, ColliderId) {}, 1, 1},
+        {"knocked straight up: it lands again, beside the wall all along",
+         [](W w, BodyId b, ColliderId, ColliderId) {
+             w.AddImpulse(b, {0, 3, 0});
+         },
+         [](W, BodyId, ColliderId, ColliderId) {}, 2, 1},
+        {"teleported above both: it falls past the wall onto the ground",
+         [](W w, BodyId b, ColliderId, ColliderId) {
+             w.SetBodyPose(b, {0, 3, 0}, kIdentity);
+         },
+         [](W, BodyId, ColliderId, ColliderId) {}, 2, 2},
+        {"made kinematic for a step",
+         [](W w, BodyId b, ColliderId, ColliderId) { w.SetKinematic(b, true); },
+         [](W w, BodyId b, ColliderId, ColliderId) { w.SetKinematic(b, false); }, 2, 2},
+        {"the wall a trigger for a step",
+         [](W w, BodyId, ColliderId, ColliderId wall) { w.SetTrigger(wall, true); },
+         [](W w, BodyId, ColliderId, ColliderId wall) { w.SetTrigger(wall, false); }, 1, 2},
+        {"the ground a trigger for a step",
+         [](W w, BodyId, ColliderId ground, ColliderId) { w.SetTrigger(ground, true); },
+         [](W w, BodyId, ColliderId ground, ColliderId) { w.SetTrigger(ground, false); }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        ColliderDesc d;
+        d.shape = ColliderShape::Box({0, 0, 0}, {20, 1, 20});
+        d.position = {0, -0.5f, 0};
+        d.user = 1;
+        const ColliderId ground = w.CreateCollider(d);
+        d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+        d.position = {1.005f, 0.5f, 0};
+        d.user = 2;
+        const ColliderId wall = w.CreateCollider(d);
+        BodyDesc bd;
+        bd.position = {0, 0.5f, 0};
+        const BodyId ball = w.CreateBody(bd);
+        d.shape = ColliderShape::Sphere({0, 0, 0}, 0.5f);
+        d.body = ball;
+        d.position = bd.position;
+        d.user = 3;
+        (void)w.CreateCollider(d);
+        int begins[3] = {0, 0, 0};  // by the other side's user
+        auto step = [&] {
+            w.Step(kDt);
+            for (const ContactEvent& e : w.Events()) {
+                if (e.kind == ContactKind::CollisionBegin) ++begins[e.firstUser];
+            }
+        };
+        for (int k = 0; k < 200 && !w.IsSleeping(ball); ++k) step();
+        ASSERT_TRUE(w.IsSleeping(ball));
+        for (int k = 0; k < 20; ++k) step();
+        ASSERT_EQ(begins[1], 1);
+        ASSERT_EQ(begins[2], 1);
+        c.change(w, ball, ground, wall);
+        step();
+        c.undo(w, ball, ground, wall);
+        for (int k = 0; k < 100; ++k) step();
+        EXPECT_EQ(begins[1], c.groundBegins);
+        EXPECT_EQ(begins[2], c.wallBegins);
+    }
+}
+
+TEST_F(WorldTest, ADisabledColliderGoesAlongWithItsBody) {
+    // A box dropped with a second, disabled part 1 m above its centre: once the box has come
+    // to rest, the part is placed on it, and enabled it is a solid part of it there.
+    StaticBox(9, {0, -0.5f, 0}, {100, 1, 100}, false);
+    const Mover box = Body(1, {0, 2, 0}, ColliderShape::Box({0, 0, 0}, {1, 1, 1}), false, false);
+    ColliderDesc d;
+    d.shape = ColliderShape::Sphere({0, 0, 0}, 0.25f);
+    d.body = box.body;
+    d.position = {0, 3, 0};
+    d.enabled = false;
+    d.user = 2;
+    const ColliderId part = world.CreateCollider(d);
+    for (int k = 0; k < 300 && !world.IsSleeping(box.body); ++k) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(box.body));
+    world.Step(kDt);
+    const BodyPose pose = world.GetBodyPose(box.body);
+    const glm::vec3 expected = pose.position + pose.rotation * glm::vec3(0, 1, 0);
+    EXPECT_LT(glm::length(world.GetWorldShape(part).center - expected), 1e-4f);
+    world.SetEnabled(part, true);
+    world.Step(kDt);
+    EXPECT_LT(glm::length(world.GetWorldShape(part).center - expected), 1e-2f);
+}
+
+TEST_F(WorldTest, MovedBodiesAreTheAwakeDynamicOnesInCreationOrder) {
+    StaticBox(9, {0, -0.5f, 0}, {100, 1, 100}, false);
+    const Mover resting =
+        Body(1, {-5, 0.5f, 0}, ColliderShape::Box({0, 0, 0}, {1, 1, 1}), false, false);
+    const Mover a = Body(2, {0, 5, 0}, ColliderShape::Sphere({0, 0, 0}, 0.5f), false, false);
+    const Mover kinematic = KinematicBox(3, {3, 1, 0});
+    const Mover b = Body(4, {5, 5, 0}, ColliderShape::Sphere({0, 0, 0}, 0.5f), false, false);
+    auto moved = [this] {
+        const std::span<const BodyId> span = world.MovedBodies();
+        return std::vector<BodyId>(span.begin(), span.end());
+    };
+    world.Step(kDt);
+    EXPECT_EQ(moved(), (std::vector<BodyId>{resting.body, a.body, b.body}));
+    for (int k = 0; k < 100 && !world.IsSleeping(resting.body); ++k) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(resting.body));
+    world.Step(kDt);
+    EXPECT_EQ(moved(), (std::vector<BodyId>{a.body, b.body}));
+    world.RemoveBody(a.body);  // left out at once
+    EXPECT_EQ(moved(), (std::vector<BodyId>{b.body}));
+    world.WakeUp(resting.body);  // back in its place among them
+    world.Step(kDt);
+    EXPECT_EQ(moved(), (std::vector<BodyId>{resting.body, b.body}));
+    (void)kinematic;
+}
+
+TEST_F(WorldTest, BodiesAndCollidersRemovedOrDisabledWhileActiveLeaveNothingBehind) {
+    // The same probe — a block, two balls dropped on the ground and on the block, and a
+    // kinematic trigger driven through a static gate — in a fresh world and in one where, just
+    // before, an awake body, a sleeping one, a kinematic one that had just moved, and the
+    // colliders of a moving and of a resting mover (where the block goes) went away; the probe
+    // takes their slots (the last freed is taken first). It must run bit for bit the same.
+    struct Probe {
+        std::vector<BodyPose> poses;
+        std::vector<std::string> events;  // "<step> <kind> <first user> <second user>"
+    };
+    auto run = [](bool churn) {
+        PhysicsWorld w;
+        ColliderDesc ground;
+        ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
+        ground.position = {0, -0.5f, 0};
+        ground.user = 1;
+        (void)w.CreateCollider(ground);
+        ColliderDesc gate;
+        gate.shape = ColliderShape::Box({0, 0, 0}, {3, 3, 0.2f});
+        gate.isTrigger = true;
+        gate.position = {20, 1, 3};
+        gate.user = 2;
+        (void)w.CreateCollider(gate);
+        auto body = [&w](glm::vec3 at, bool kinematic, bool trigger, std::uint64_t user) {
+            BodyDesc bd;
+            bd.isKinematic = kinematic;
+            bd.position = at;
+            bd.user = user;
+            ColliderDesc d;
+            d.shape = ColliderShape::Sphere({0, 0, 0}, 0.5f);
+            d.isTrigger = trigger;
+            d.body = w.CreateBody(bd);
+            d.position = at;
+            d.user = user;
+            return Mover{d.body, w.CreateCollider(d)};
+        };
+        auto drive = [&w](const Mover& m, glm::vec3 at) {
+            w.SetBodyPose(m.body, at, kIdentity);
+            w.SetColliderPose(m.collider, at, kIdentity, glm::vec3(1.0f));
+        };
+        std::uint64_t before = 0;
+        if (churn) {
+            const Mover sleeper = body({-10, 0.5f, 0}, false, false, 10);
+            const Mover hand = body({5, 0.25f, 0}, true, true, 11);  // rests where the block goes
+            const Mover dog = body({-30, 1, 0}, true, true, 12);     // moves every step
+            const Mover kicked = body({-40, 1, 0}, true, false, 13);
+            for (int k = 1; k <= 60; ++k) {
+                drive(dog, {-30, 1, 0.1f * static_cast<float>(k)});
+                w.Step(kDt);
+            }
+            EXPECT_TRUE(w.IsSleeping(sleeper.body));
+            const Mover falling = body({-50, 5, 0}, false, false, 14);
+            w.Step(kDt);
+            drive(kicked, {-40, 1, 0.1f});
+            w.Step(kDt);
+            EXPECT_FALSE(w.IsSleeping(falling.body));
+            w.RemoveCollider(kicked.collider);
+            w.RemoveCollider(sleeper.collider);
+            w.RemoveCollider(falling.collider);
+            w.RemoveCollider(dog.collider);
+            w.SetEnabled(hand.collider, false);
+            w.RemoveCollider(hand.collider);
+            w.RemoveBody(dog.body);
+            w.RemoveBody(hand.body);
+            w.RemoveBody(kicked.body);
+            w.RemoveBody(sleeper.body);
+            w.RemoveBody(falling.body);
+            before = w.StepCount();
+        }
+        ColliderDesc block;
+        block.shape = ColliderShape::Box({0, 0, 0}, {1, 0.5f, 1});
+        block.position = {5, 0.25f, 0};
+        block.user = 3;
+        (void)w.CreateCollider(block);
+        const Mover ball = body({0, 3, 0}, false, false, 20);
+        const Mover second = body({5, 2, 0}, false, false, 21);
+        const Mover runner = body({20, 1, 0}, true, true, 22);
+        Probe probe;
+        for (int k = 1; k <= 150; ++k) {
+            drive(runner, {20, 1, 0.2f * static_cast<float>(k)});
+            w.Step(kDt);
+            probe.poses.push_back(w.GetBodyPose(ball.body));
+            probe.poses.push_back(w.GetBodyPose(second.body));
+            for (const ContactEvent& e : w.Events()) {
+                probe.events.push_back(std::to_string(w.StepCount() - before) + " " +
+                                       KindName(e.kind) + " " + std::to_string(e.firstUser) + " " +
+                                       std::to_string(e.secondUser));
+            }
+        }
+        EXPECT_TRUE(w.IsSleeping(ball.body));
+        EXPECT_TRUE(w.IsSleeping(second.body));
+        return probe;
+    };
+    const Probe fresh = run(false);
+    const Probe churned = run(true);
+    EXPECT_EQ(churned.events, fresh.events);
+    ASSERT_EQ(churned.poses.size(), fresh.poses.size());
+    for (std::size_t i = 0; i < fresh.poses.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(churned.poses[i].position, fresh.poses[i].position);
+        EXPECT_EQ(churned.poses[i].rotation, fresh.poses[i].rotation);
+    }
+    EXPECT_GE(fresh.events.size(), 5u);  // the landings and the runner's passage
 }
 
 // --- Determinism and allocation -----------------------------------------------------------
