@@ -1,19 +1,22 @@
-// The cost of the animation phase: controllers playing a four-leg run cycle, and position
-// constraints, per controller (or constraint) per frame, with the heap allocations a frame
-// makes once every state has been entered once (should be 0).
+// The cost of the animation phase: controllers playing a four-leg run cycle, droppings at
+// rest, hovering hands along a long level (always animating, or culled out of the camera's
+// reach), and position constraints, per controller (or constraint) per frame, with the heap
+// allocations a frame makes once every state has been entered once (should be 0).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animation_controller.h"
 #include "engine/anim/position_constraint.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
-
 
 namespace {
 
@@ -30,10 +33,25 @@ AnimationClip RunCycle() {
     return b;
 }
 
-void Measure(benchmark::State& state, World& world, int count) {
+// Walks a buffer larger than the caches, as the rest of a game's frame would, so that the
+// frame measured next finds its controllers in memory, not in the cache.
+void EvictCaches() {
+    static std::vector<std::uint64_t> buffer(std::size_t{32} << 17);  // 32 MiB
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 8) sum += ++buffer[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+// `cold`: each measured frame starts with cold caches (the eviction is not timed).
+void Measure(benchmark::State& state, World& world, int count, bool cold = false) {
     world.Step(World::kHeadlessFrameTime);
     std::size_t allocations = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         const std::size_t countedFrom = engine::test::AllocationCount();
         world.Step(World::kHeadlessFrameTime);
         allocations += engine::test::AllocationCount() - countedFrom;
@@ -88,6 +106,64 @@ void BM_ControllersRunCycle(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+// Droppings at rest, as a level places them: a state whose clip holds one scale for all time,
+// with a transition to a squash that never fires. cold = 1: caches emptied before each frame.
+void BM_DroppingsAtRest(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    World world;
+    const AnimationClip idle = ClipBuilder("Poop Idle").Scale("", {{0.0f, {1, 1, 1}}});
+    const AnimationClip crush = ClipBuilder("Poop Crush")
+                                    .Once()
+                                    .Scale("", {{0.0f, {1, 1, 1}}, {0.25f, {1.6f, 0.15f, 1.6f}}});
+    for (int i = 0; i < count; ++i) {
+        GameObject& poop = world.CreateObject("Poop");
+        poop.transform().SetPosition({0.0f, 0.0f, 4.0f * static_cast<float>(i)});
+        GameObject& swirl = world.CreateObject("Swirl", &poop);
+        auto* c = swirl.AddComponent<AnimationController>();
+        c->AddState("Idle", idle);
+        c->AddState("Crushed", crush).loop = false;
+        c->AddTransition("Idle", "Poop Crush", "Crushed");
+    }
+    Measure(state, world, count, cold);
+}
+
+// Hands hovering (a 1.6 s loop of the palm's height) every 30 units along z, filmed by a
+// main camera at the start with a far plane of 400 units: all of them always animating
+// (culled = 0), or CullPoseWhenFar (culled = 1), which leaves about 16 posing; cold = 1 as
+// above.
+void BM_HandsAlongALevel(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool culled = state.range(1) != 0;
+    const bool cold = state.range(2) != 0;
+    World world;
+    GameObject& main = world.CreateObject("Main Camera");
+    main.AddComponent<CameraBrain>()->farPlane = 400.0f;
+    GameObject& camera = world.CreateObject("Camera");
+    camera.transform().SetPosition({0.0f, 9.0f, -11.0f});
+    camera.AddComponent<VirtualCamera>();
+    const AnimationClip hover =
+        ClipBuilder("Hand Idle")
+            .Position("Palm", {{0.0f, {0, 0, 0}}, {0.8f, {0, 0.15f, 0}}, {1.6f, {0, 0, 0}}});
+    const AnimationClip pet =
+        ClipBuilder("Hand Pet")
+            .Position("Palm", {{0.0f, {0, 0, 0}}, {0.5f, {0, 0, 1.2f}}, {1.0f, {0, 0, 0}}});
+    for (int i = 0; i < count; ++i) {
+        GameObject& root = world.CreateObject("HandLeft");
+        root.transform().SetPosition({0.0f, 0.0f, 30.0f * static_cast<float>(i)});
+        GameObject& hand = world.CreateObject("Hand", &root);
+        hand.transform().SetLocalPosition({4.4f, 2.2f, -1.0f});
+        world.CreateObject("Palm", &hand);
+        AnimationController c;
+        c.culling = culled ? AnimatorCulling::CullPoseWhenFar : AnimatorCulling::AlwaysAnimate;
+        c.AddState("Idle", hover);
+        c.AddState("HandPet", pet);
+        c.AddTransition("", "HandPet", "HandPet", 0.1f);
+        hand.AddComponent<AnimationController>(c);
+    }
+    Measure(state, world, count, cold);
+}
+
 // Reference points under a stretched body taking their rigs' x.
 void BM_PositionConstraints(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -106,6 +182,13 @@ void BM_PositionConstraints(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ControllersRunCycle)->Arg(100);
+BENCHMARK(BM_DroppingsAtRest)->ArgNames({"droppings", "cold"})->Args({1000, 0})->Args({1000, 1});
+BENCHMARK(BM_HandsAlongALevel)
+    ->ArgNames({"hands", "culled", "cold"})
+    ->Args({400, 0, 0})
+    ->Args({400, 1, 0})
+    ->Args({400, 0, 1})
+    ->Args({400, 1, 1});
 BENCHMARK(BM_PositionConstraints)->Arg(1000);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/anim/animation_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +16,22 @@ namespace engine {
 namespace {
 
 const std::string kNoState;
+
+// A track that has one value for all time: no keys, one key, or keys that all hold the same
+// value (and sampling between them gives that value back bit for bit: finite, no -0).
+bool HoldsStill(const AnimationTrack& track) {
+    if (track.keys.size() <= 1) return true;
+    const glm::vec3 first = track.keys.front().value;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(first[axis]) || (first[axis] == 0.0f && std::signbit(first[axis]))) {
+            return false;
+        }
+    }
+    for (const Keyframe& k : track.keys) {
+        if (std::memcmp(&k.value, &first, sizeof first) != 0) return false;
+    }
+    return true;
+}
 
 // The object at `path` below `root` ("" is root itself; "a/b" walks direct children).
 GameObject* FindPath(GameObject& root, std::string_view path) {
@@ -34,7 +52,9 @@ AnimationController::AnimationController(const AnimationController& other)
       states(other.states),
       triggers(other.triggers),
       transitions(other.transitions),
-      defaultState(other.defaultState) {
+      defaultState(other.defaultState),
+      culling(other.culling),
+      cullRadius(other.cullRadius) {
     takesFrameSteps_ = false;
 }
 
@@ -45,6 +65,7 @@ AnimatorState& AnimationController::AddState(std::string name, AnimationClip cli
     s.name = std::move(name);
     s.inlineClip = std::move(clip);
     s.speed = speed;
+    Wake();
     states.push_back(std::move(s));
     graphDirty_ = true;
     return states.back();
@@ -56,6 +77,7 @@ AnimatorState& AnimationController::AddState(std::string name, AnimationClipAsse
     s.name = std::move(name);
     s.clip = &clip;
     s.speed = speed;
+    Wake();
     states.push_back(std::move(s));
     graphDirty_ = true;
     return states.back();
@@ -63,6 +85,7 @@ AnimatorState& AnimationController::AddState(std::string name, AnimationClipAsse
 
 void AnimationController::AddTransition(std::string from, std::string trigger, std::string to,
                                         float crossFade) {
+    Wake();
     transitions.push_back({std::move(from), std::move(trigger), std::move(to), crossFade});
     graphDirty_ = true;
 }
@@ -108,6 +131,7 @@ void AnimationController::RebuildGraph() {
     for (const std::string& name : wasSet) {
         if (const int i = FindTrigger(name); i != kNone) triggerSet_[i] = 1;
     }
+    anySet_ = !wasSet.empty();
 
     links_.clear();
     for (const AnimatorTransition& t : transitions) {
@@ -123,11 +147,16 @@ void AnimationController::RebuildGraph() {
         links_.push_back({from, FindTrigger(t.trigger), to, t.crossFade});
     }
     trackChannels_.resize(states.size());
+    holdsStill_.resize(states.size(), 0);
+    const int count = static_cast<int>(states.size());
+    if (state_ >= 0 && state_ < count) speed_ = states[state_].speed;
+    if (from_ >= 0 && from_ < count) fromSpeed_ = states[from_].speed;
 }
 
 // --- Operations ----------------------------------------------------------------------------
 
 void AnimationController::SetTrigger(const std::string& name) {
+    Wake();
     EnsureGraph();
     const int i = FindTrigger(name);
     if (i == kNone) {
@@ -136,6 +165,7 @@ void AnimationController::SetTrigger(const std::string& name) {
         return;
     }
     triggerSet_[i] = 1;
+    anySet_ = true;
 }
 
 void AnimationController::ResetTrigger(const std::string& name) {
@@ -149,6 +179,7 @@ bool AnimationController::IsTriggerSet(const std::string& name) const {
 }
 
 void AnimationController::CrossFade(const std::string& stateName, float crossFade) {
+    Wake();
     EnsureGraph();
     const int s = FindState(stateName);
     if (s == kNone) {
@@ -157,6 +188,14 @@ void AnimationController::CrossFade(const std::string& stateName, float crossFad
         return;
     }
     Enter(s, crossFade);
+}
+
+double AnimationController::StateTime() const {
+    return clockSlot_ == kNoSlot ? time_ : system_->SleepingTime(clockSlot_);
+}
+
+void AnimationController::Wake() {
+    if (clockSlot_ != kNoSlot) system_->Wake(*this);
 }
 
 const std::string& AnimationController::CurrentState() const {
@@ -172,11 +211,15 @@ const AnimationClip& AnimationController::ClipOf(int state) const {
 }
 
 void AnimationController::Enter(int state, float crossFade) {
+    // A state left while culled leaves its pose behind, as if it had been posing all along.
+    if (stale_) CatchUp();
+    still_ = false;
     Bind(state);
     if (crossFade > 0.0f && state_ != kNone) {
         if (from_ == kNone) {
             from_ = state_;
             fromTime_ = time_;
+            fromSpeed_ = speed_;
         } else {
             // Interrupting a fade: blend on from what is on screen now.
             snapshot_ = applied_;
@@ -189,6 +232,7 @@ void AnimationController::Enter(int state, float crossFade) {
         from_ = kNone;
     }
     state_ = state;
+    speed_ = states[state].speed;
     time_ = 0.0;
     fresh_ = true;
 }
@@ -209,9 +253,11 @@ int AnimationController::ChannelFor(GameObject& object, AnimProperty property) {
 
 void AnimationController::Bind(int state) {
     if (trackChannels_.size() != states.size()) trackChannels_.resize(states.size());
+    if (holdsStill_.size() != states.size()) holdsStill_.resize(states.size(), 0);
     const AnimationClip& clip = ClipOf(state);
     std::vector<int>& map = trackChannels_[state];
     map.assign(clip.tracks.size(), -1);
+    holdsStill_[state] = std::all_of(clip.tracks.begin(), clip.tracks.end(), HoldsStill);
     for (std::size_t k = 0; k < clip.tracks.size(); ++k) {
         const AnimationTrack& track = clip.tracks[k];
         GameObject* object = FindPath(gameObject(), track.path);
@@ -233,6 +279,7 @@ void AnimationController::ResizePoses() {
     for (auto* used : {&currentUsed_, &previousUsed_, &appliedUsed_, &snapshotUsed_}) {
         used->resize(n, 0);
     }
+    held_.reserve(n);  // so holding a pose in play allocates nothing
 }
 
 void AnimationController::Sample(int state, double time, std::vector<Pose>& pose,
@@ -276,29 +323,54 @@ void AnimationController::ApplyPose(float weight) {
             p.rotation = glm::slerp(a.rotation, current_[i].rotation, weight);
         }
         applied_[i] = p;
-        GameObject* object = channels_[i].object.Get();
-        if (!object || object->IsDestroyed()) continue;
-        Transform& t = object->transform();
-        switch (channels_[i].property) {
-            case AnimProperty::LocalPosition:
-                t.SetLocalPosition(p.value);
-                break;
-            case AnimProperty::LocalRotation:
-                t.SetLocalRotation(p.rotation);
-                break;
-            case AnimProperty::LocalScale:
-                t.SetLocalScale(p.value);
-                break;
-        }
+        Write(channels_[i].object, channels_[i].property, p);
     }
 }
 
+void AnimationController::Write(const Ref<GameObject>& ref, AnimProperty property, const Pose& p) {
+    // The setters return early when the value is there already: writing a held pose again
+    // costs a compare and tells no one.
+    GameObject* object = ref.Get();
+    if (!object || object->IsDestroyed()) return;
+    Transform& t = object->transform();
+    switch (property) {
+        case AnimProperty::LocalPosition:
+            t.SetLocalPosition(p.value);
+            break;
+        case AnimProperty::LocalRotation:
+            t.SetLocalRotation(p.rotation);
+            break;
+        case AnimProperty::LocalScale:
+            t.SetLocalScale(p.value);
+            break;
+    }
+}
+
+void AnimationController::Hold() {
+    held_.clear();
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (appliedUsed_[i])
+            held_.push_back({channels_[i].object, channels_[i].property, applied_[i]});
+    }
+}
+
+void AnimationController::CatchUp() {
+    stale_ = false;
+    // Culled evaluations happen without a fade only, so the pose owed is the current
+    // state's alone.
+    if (state_ < 0 || state_ >= static_cast<int>(states.size()) || from_ != kNone) return;
+    Sample(state_, lastTime_, current_, currentUsed_);
+    ApplyPose(1.0f);
+}
+
 void AnimationController::Evaluate(double dt) {
+    Wake();
     EnsureGraph();
     if (state_ == kNone || state_ >= static_cast<int>(states.size())) {
         // States added after the controller was enabled: enter the default one now.
         state_ = kNone;
         from_ = kNone;
+        still_ = stale_ = false;
         if (states.empty()) return;
         const int s = defaultState.empty() ? 0 : FindState(defaultState);
         Enter(s == kNone ? 0 : s, 0.0f);
@@ -306,34 +378,54 @@ void AnimationController::Evaluate(double dt) {
 
     // 1. Clocks.
     if (!fresh_) {
-        time_ += dt * states[state_].speed;
-        if (from_ >= 0) fromTime_ += dt * states[from_].speed;
+        time_ += dt * speed_;
+        if (from_ >= 0) fromTime_ += dt * fromSpeed_;
         if (from_ != kNone) fadeElapsed_ += dt;
     }
     fresh_ = false;
 
     // 2. At most one transition.
-    for (const Link& link : links_) {
-        if (link.from != kNone && link.from != state_) continue;
-        if (!triggerSet_[link.trigger]) continue;
-        triggerSet_[link.trigger] = 0;
-        Enter(link.to, link.crossFade);
-        fresh_ = false;  // this evaluation is the new state's first: time 0
-        break;
+    if (anySet_) {
+        for (const Link& link : links_) {
+            if (link.from != kNone && link.from != state_) continue;
+            if (!triggerSet_[link.trigger]) continue;
+            triggerSet_[link.trigger] = 0;
+            Enter(link.to, link.crossFade);
+            fresh_ = false;  // this evaluation is the new state's first: time 0
+            break;
+        }
+        anySet_ = std::find(triggerSet_.begin(), triggerSet_.end(), 1) != triggerSet_.end();
     }
 
-    // 3. Pose. The evaluation in which a fade ends still writes what the previous state
-    // animated, at full weight, so those channels land on their rest values.
+    // 3. Pose. Without a fade, a culled controller owes this pose until it is near again
+    // or leaves the state, and a state that holds still has it in held_ already.
+    if (from_ == kNone) {
+        if (culled_) {
+            stale_ = true;
+            lastTime_ = time_;
+            return;
+        }
+        stale_ = false;
+        if (still_) {
+            for (const Held& h : held_) Write(h.object, h.property, h.pose);
+            return;
+        }
+    }
+    // The evaluation in which a fade ends still writes what the previous state animated, at
+    // full weight, so those channels land on their rest values.
     Sample(state_, time_, current_, currentUsed_);
     float weight = 1.0f;
     bool fadeEnds = false;
-    if (from_ != kNone) {
+    const bool fading = from_ != kNone;
+    if (fading) {
         fadeEnds = fadeElapsed_ + kTimeTolerance >= fadeDuration_;
         if (!fadeEnds) weight = static_cast<float>(fadeElapsed_ / fadeDuration_);
         if (from_ >= 0) Sample(from_, fromTime_, previous_, previousUsed_);
     }
     ApplyPose(weight);
     if (fadeEnds) from_ = kNone;
+    still_ = !fading && holdsStill_[state_];
+    if (still_) Hold();
 }
 
 // --- Lifecycle -----------------------------------------------------------------------------
@@ -343,6 +435,7 @@ void AnimationController::OnEnable() {
     EnsureGraph();
     state_ = kNone;
     from_ = kNone;
+    still_ = stale_ = false;
     if (!states.empty()) {
         const int s = defaultState.empty() ? 0 : FindState(defaultState);
         if (s == kNone) {
@@ -354,8 +447,19 @@ void AnimationController::OnEnable() {
     AnimationSystem::Of(world()).Add(*this);
 }
 
+void AnimationController::OnDestroyRequested() {
+    // Back in the walk, which skips it from now on, so its clock stops as it always did.
+    Wake();
+}
+
 void AnimationController::OnDisable() {
+    Wake();
+    // The pose is left as it is: as it would be had the controller posed while culled (not
+    // when it is going away, with the rest of its objects).
+    if (stale_ && !IsDestroyed()) CatchUp();
     std::fill(triggerSet_.begin(), triggerSet_.end(), 0);
+    anySet_ = false;
+    still_ = stale_ = false;
     state_ = kNone;
     from_ = kNone;
     if (auto* s = world().GetSystem<AnimationSystem>()) s->Remove(*this);

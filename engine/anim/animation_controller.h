@@ -37,7 +37,28 @@
 // States and transitions are read when the controller is enabled and when AddState or
 // AddTransition change them; fields edited directly take effect at the next enable. Track
 // paths are looked up each time a state is entered; a path that finds no object is skipped
-// with a warning.
+// with a warning. A state's speed is read when it is entered, and so is its clip, also to
+// see whether it holds still (every track keeps one value all the time, like a dropping at
+// rest): such a state, once its pose is written and no fade is under way, is not sampled
+// again each frame — the pose it wrote is written again (so it still wins over what others
+// set in the frame), its clock runs and its triggers fire as ever. Edit a clip before its
+// state plays.
+//
+// Culling (`culling`): far from every camera a controller need not pose anything. With
+// CullPoseWhenFar its clocks, triggers and transitions go on exactly as ever, but no pose is
+// written while the object lies out of every camera's reach (a cross-fade is posed all the
+// same), and the first animation phase in which it is within reach again writes the pose of
+// that frame. The pose it leaves behind when it changes state or is disabled while culled is
+// written then, as it would have been. Culled with nothing but its clock to run, it costs
+// next to nothing (it sleeps: see AnimationSystem).
+// A camera's reach is the distance from it to the corners of its far plane, plus
+// `cullRadius` (the room the animated parts take around the object) and twice the way the
+// camera moved in its last frame; the test uses each CameraBrain's pose of the last camera
+// phase, so a camera cut shows such objects, for the frame of the cut, as last posed. The
+// object's position is taken when the controller is enabled and in its first animation
+// phase, then refreshed a few controllers per frame: use the mode on objects that stay where
+// the level puts them, whose animated parts nothing collides with. Without a camera every
+// controller animates.
 
 #include <cstdint>
 #include <string>
@@ -53,6 +74,8 @@
 
 namespace engine {
 
+class AnimationSystem;
+
 /// A named state: a clip played at a speed, looping or once.
 struct AnimatorState {
     std::string name;
@@ -65,6 +88,15 @@ struct AnimatorState {
     bool loop = true;
     /// Playback speed, 1 = the clip's own timing.
     float speed = 1.0f;
+};
+
+/// Whether a controller poses its object while no camera can see it.
+enum class AnimatorCulling : std::uint8_t {
+    /// Poses every frame, wherever it is (the default).
+    AlwaysAnimate,
+    /// Skips the pose (not the clocks, triggers or transitions) while out of every camera's
+    /// reach.
+    CullPoseWhenFar,
 };
 
 /// Fires when `trigger` is set while the current state is `from` ("" = any state).
@@ -91,6 +123,11 @@ public:
     std::vector<AnimatorTransition> transitions;
     /// The state entered when the controller is enabled; "" = the first state.
     std::string defaultState;
+    /// Posing far from the cameras; read when the controller is enabled.
+    AnimatorCulling culling = AnimatorCulling::AlwaysAnimate;
+    /// World units around the object that its animated parts may reach; with
+    /// CullPoseWhenFar it widens every camera's reach by this much.
+    float cullRadius = 5.0f;
 
     // --- Building in code --------------------------------------------------------------------
 
@@ -119,9 +156,12 @@ public:
     /// The current state's name ("" before one is entered).
     [[nodiscard]] const std::string& CurrentState() const;
     /// Seconds on the current state's clock (scaled by its speed).
-    [[nodiscard]] double StateTime() const { return time_; }
+    [[nodiscard]] double StateTime() const;
     /// A cross-fade is under way.
     [[nodiscard]] bool IsFading() const { return from_ != kNone; }
+    /// Out of every camera's reach as of the last animation phase (CullPoseWhenFar only):
+    /// no pose is written then, unless a fade is under way.
+    [[nodiscard]] bool IsCulled() const { return culled_; }
 
     /// One evaluation, `dt` seconds after the last: clocks, transitions, pose. The
     /// AnimationSystem calls it in the animation phase.
@@ -132,8 +172,11 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroyRequested() override;
 
 private:
+    friend class AnimationSystem;  // keeps the culling and list bookkeeping below
+
     static constexpr int kNone = -1;
     static constexpr int kSnapshot = -2;  // fading from the pose last applied
 
@@ -146,6 +189,12 @@ private:
     struct Pose {
         glm::vec3 value{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // A channel of a pose held still, with the value written each frame.
+    struct Held {
+        Ref<GameObject> object;
+        AnimProperty property;
+        Pose pose;
     };
     struct Link {
         int from;  // state index or kNone for any state
@@ -165,27 +214,56 @@ private:
     void ResizePoses();
     void Sample(int state, double time, std::vector<Pose>& pose, std::vector<std::uint8_t>& used);
     void ApplyPose(float weight);
+    static void Write(const Ref<GameObject>& object, AnimProperty property, const Pose& pose);
+    void Hold();
+    void CatchUp();
+    // Back from the system's sleeping clocks (see AnimationSystem) before anything reads or
+    // changes the playback.
+    void Wake();
 
     // Graph, resolved from the designer fields.
     std::vector<Link> links_;
     std::vector<std::string> triggerNames_;
     std::vector<std::uint8_t> triggerSet_;
-    bool graphDirty_ = true;
 
     // Channels and poses; pose vectors are indexed by channel.
     std::vector<Channel> channels_;
     std::vector<std::vector<int>> trackChannels_;  // per state, per track: channel or -1
+    std::vector<std::uint8_t> holdsStill_;         // per state: its clip never changes value
     std::vector<Pose> current_, previous_, applied_, snapshot_;
     std::vector<std::uint8_t> currentUsed_, previousUsed_, appliedUsed_, snapshotUsed_;
+    std::vector<Held> held_;  // while still_: the pose written again each frame
 
-    // Playback.
+    // Playback; what every evaluation reads comes first, together.
+    bool graphDirty_ = true;
+    bool anySet_ = false;  // some trigger may be set (false: none is)
+    bool fresh_ = false;   // entered since the last evaluation
+    // The last evaluation wrote the pose of a state that holds still, without a fade: until
+    // the state changes, writing held_ again is the whole pose.
+    bool still_ = false;
+    // Culled evaluations skipped the pose; the one owed is the current state's at lastTime_.
+    bool stale_ = false;
+    bool culled_ = false;  // decided by the AnimationSystem before each animation phase
     int state_ = kNone;
-    double time_ = 0.0;
     int from_ = kNone;
+    float speed_ = 1.0f;      // the current state's speed, read when it is entered
+    float fromSpeed_ = 1.0f;  // and the previous one's, while fading from it
+    double time_ = 0.0;
+    double lastTime_ = 0.0;
     double fromTime_ = 0.0;
     double fadeElapsed_ = 0.0;
     float fadeDuration_ = 0.0f;
-    bool fresh_ = false;  // entered since the last evaluation
+
+    // Kept by the AnimationSystem.
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    AnimationSystem* system_ = nullptr;  // while listed
+    std::uint32_t listSlot_ = kNoSlot;   // place in its controller list
+    std::uint32_t clockSlot_ = kNoSlot;  // asleep: its clock is the system's, at this place
+    std::uint32_t cullSlot_ = kNoSlot;   // place in its culling list (CullPoseWhenFar only)
+    bool cullPlaced_ = false;            // in the list by z (its position has been read)
+    float cullReach_ = 0.0f;             // cullRadius as of the enable
+    float cullKey_ = 0.0f;               // the z it is sorted by
+    glm::vec3 cullPosition_{0.0f};
 };
 
 }  // namespace engine

@@ -25,6 +25,11 @@ void RegisterAnimTypes(data::TypeRegistry& r) {
         .Field("tracks", &AnimationClipAsset::tracks)
         .Field("loop", &AnimationClipAsset::loop);
 
+    r.Enum<AnimatorCulling>("AnimatorCulling",
+                            {
+                                {"AlwaysAnimate", AnimatorCulling::AlwaysAnimate},
+                                {"CullPoseWhenFar", AnimatorCulling::CullPoseWhenFar},
+                            });
     r.Struct<AnimatorState>("AnimatorState")
         .Field("name", &AnimatorState::name)
         .Field("clip", &AnimatorState::clip)
@@ -40,6 +45,8 @@ void RegisterAnimTypes(data::TypeRegistry& r) {
         .Field("triggers", &AnimationController::triggers)
         .Field("transitions", &AnimationController::transitions)
         .Field("defaultState", &AnimationController::defaultState)
+        .Field("culling", &AnimationController::culling)
+        .Field("cullRadius", &AnimationController::cullRadius)
         .Operation("SetTrigger", &AnimationController::SetTrigger)
         .Operation("ResetTrigger", &AnimationController::ResetTrigger)
         .Operation("Play", &AnimationController::Play);

@@ -232,6 +232,92 @@ TEST_F(ControllerTest, TransitionDuringAFadeBlendsOnFromThePoseOnScreen) {
     EXPECT_NEAR(0.8f, dog.transform().localPosition().y, 1e-3f);
 }
 
+// Idle holds still (its two keys hold the same z), so once posed it is not sampled again;
+// it must still win over other writers every frame, fire its triggers in the frame they are
+// set, keep its clock and leave alone what it does not animate, after a fade as after a cut.
+TEST_F(ControllerTest, StateThatHoldsStillKeepsItsPoseTriggersAndClock) {
+    std::vector<std::string> seen;
+    auto look = [&](const char* when) {
+        seen.push_back(std::to_string(world.frameCount()) + " " + when + " " +
+                       controller->CurrentState() +
+                       " z=" + std::to_string(static_cast<int>(std::lround(Z()))) + " leg=" +
+                       std::to_string(static_cast<int>(
+                           std::lround(DegreesAboutX(backLeft.transform().localRotation())))));
+    };
+    auto turnLeg = [&](float degrees) {
+        backLeft.transform().SetLocalRotation(EulerDegreesToQuat({degrees, 0, 0}));
+    };
+    double idleTime = -1.0;
+    script.update = [&] {
+        switch (world.frameCount()) {
+            case 5:  // a tween or game code moves the part before the animation
+                frontLeft.transform().SetLocalPosition({0, 0, 3});
+                break;
+            case 7:
+                look("update");  // frame 6's late write is still there
+                break;
+            case 10:
+            case 40:
+                controller->SetTrigger("Run");
+                break;
+            case 20:
+                controller->SetTrigger("Stop");  // 0.2 s back to Idle: BackLeftLeg to rest
+                break;
+            case 35:
+                turnLeg(30.0f);  // Idle does not animate the leg
+                break;
+            case 45:
+                controller->Play("Idle");  // a cut: BackLeftLeg keeps Run's 40°
+                break;
+            case 50:
+                turnLeg(0.0f);
+                break;
+            case 60:
+                controller->SetTrigger("Pet");  // fades from Idle's held pose
+                break;
+            default:
+                break;
+        }
+    };
+    script.late = [&] {
+        switch (world.frameCount()) {
+            case 6:
+                frontLeft.transform().SetLocalPosition({0, 0, 4});  // after the animation
+                break;
+            case 9:
+                idleTime = controller->StateTime();
+                break;
+            case 5:
+            case 7:
+            case 10:
+            case 11:
+            case 32:
+            case 35:
+            case 36:
+            case 45:
+            case 50:
+            case 60:
+            case 66:
+                look("late");
+                break;
+            default:
+                break;
+        }
+    };
+    Step(66);
+    const std::vector<std::string> expected = {
+        "5 late Idle z=10 leg=0",   "7 update Idle z=4 leg=0",  "7 late Idle z=10 leg=0",
+        "10 late Run z=0 leg=40",   "11 late Run z=1 leg=40",   "32 late Idle z=10 leg=0",
+        "35 late Idle z=10 leg=30", "36 late Idle z=10 leg=30", "45 late Idle z=10 leg=40",
+        "50 late Idle z=10 leg=0",  "60 late Pet z=10 leg=0",   "66 late Pet z=5 leg=0",
+    };
+    EXPECT_EQ(expected, seen);
+    // Frames 2 to 9 each add their 1/60 s to the clock the state entered at 0 in frame 1.
+    double expectedTime = 0.0;
+    for (int frame = 2; frame <= 9; ++frame) expectedTime += World::kHeadlessFrameTime;
+    EXPECT_EQ(expectedTime, idleTime);
+}
+
 TEST_F(ControllerTest, EnablingEntersTheDefaultStateAndDisablingDropsTriggers) {
     Step();
     controller->Play("Run");

@@ -35,6 +35,7 @@ TEST(AnimDesignerData, TemplateWithControllerClipsAndConstraintPlays) {
                              {"time": 0.4, "value": [30, 0, 0]}]}]})");
     files->Add("templates/Dog.json", R"({"name": "Dog",
         "components": [{"type": "AnimationController", "defaultState": "Idle",
+            "culling": "CullPoseWhenFar", "cullRadius": 2.5,
             "states": [{"name": "Idle", "clip": {"asset": "anim/Idle"}},
                        {"name": "Back Run", "clip": {"asset": "anim/BackRun"}, "speed": 2}],
             "triggers": ["Stop"],
@@ -56,6 +57,8 @@ TEST(AnimDesignerData, TemplateWithControllerClipsAndConstraintPlays) {
     GameObject& dog = world.Instantiate(*dogTemplate.value());
     auto* legs = dog.GetComponent<AnimationController>();
     ASSERT_NE(nullptr, legs);
+    EXPECT_EQ(AnimatorCulling::CullPoseWhenFar, legs->culling);
+    EXPECT_EQ(2.5f, legs->cullRadius);
     HeadlessDriver driver(world);
     driver.Step();
     EXPECT_EQ("Idle", legs->CurrentState());
