@@ -95,6 +95,17 @@ void QueryRestingNear(WorldState& s, std::vector<Aabb>& boxes, F&& f) {
 
 // --- 1. Bodies take this step's poses, masses and impulses -------------------------------
 
+// Puts a collider where its body holds it (placing it again only if that moved it).
+void PlaceOnBody(WorldState& s, const Body& b, Collider& c) {
+    const glm::vec3 position = b.position + b.rotation * c.relPosition;
+    const glm::quat rotation = b.rotation * c.relRotation;
+    if (position != c.position || rotation != c.rotation) {
+        c.position = position;
+        c.rotation = rotation;
+        s.PlaceCollider(c);
+    }
+}
+
 void PrepareBody(WorldState& s, std::uint32_t slot, float dt) {
     const float teleport = s.settings.teleportDistance;
     Body& b = s.bodies[slot];
@@ -133,13 +144,7 @@ void PrepareBody(WorldState& s, std::uint32_t slot, float dt) {
             b.prepareAgain = true;  // the next step places it from the body
             continue;
         }
-        const glm::vec3 position = b.position + b.rotation * c.relPosition;
-        const glm::quat rotation = b.rotation * c.relRotation;
-        if (position != c.position || rotation != c.rotation) {
-            c.position = position;
-            c.rotation = rotation;
-            s.PlaceCollider(c);
-        }
+        PlaceOnBody(s, b, c);
     }
     if (b.kinematic) return;
     if (b.massDirty) s.UpdateMass(b);
@@ -526,13 +531,7 @@ void FollowBody(WorldState& s, std::uint32_t bodySlot) {
     for (const std::uint32_t slot : b.colliders) {
         Collider& c = s.colliders[slot];
         if (!c.enabled) continue;
-        const glm::vec3 position = b.position + b.rotation * c.relPosition;
-        const glm::quat rotation = b.rotation * c.relRotation;
-        if (position != c.position || rotation != c.rotation) {
-            c.position = position;
-            c.rotation = rotation;
-            s.PlaceCollider(c);
-        }
+        PlaceOnBody(s, b, c);
     }
 }
 
