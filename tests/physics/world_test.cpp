@@ -60,6 +60,18 @@ struct Mover {
     ColliderId collider;
 };
 
+/// A unit box on a body of its own at `at`.
+Mover UnitBox(PhysicsWorld& w, glm::vec3 at, bool kinematic) {
+    BodyDesc bd;
+    bd.isKinematic = kinematic;
+    bd.position = at;
+    ColliderDesc d;
+    d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+    d.body = w.CreateBody(bd);
+    d.position = at;
+    return Mover{d.body, w.CreateCollider(d)};
+}
+
 class WorldTest : public ::testing::Test {
 protected:
     PhysicsWorld world;
@@ -927,16 +939,7 @@ TEST_F(WorldTest, SleepingBodyWakesOnlyWhenSomethingNearItMovesOrChanges) {
         d.enabled = enabled;
         return w.CreateCollider(d);
     };
-    auto kinematic = [](PhysicsWorld& w, glm::vec3 at) {
-        BodyDesc bd;
-        bd.isKinematic = true;
-        bd.position = at;
-        ColliderDesc d;
-        d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
-        d.body = w.CreateBody(bd);
-        d.position = at;
-        return Mover{d.body, w.CreateCollider(d)};
-    };
+    auto kinematic = [](PhysicsWorld& w, glm::vec3 at) { return UnitBox(w, at, true); };
     auto move = [](PhysicsWorld& w, const Mover& m, glm::vec3 to) {
         w.SetBodyPose(m.body, to, kIdentity);
         w.SetColliderPose(m.collider, to, kIdentity, glm::vec3(1.0f));
@@ -1032,16 +1035,7 @@ TEST_F(WorldTest, ABodyWokenInAStepWakesItsNeighbourInThatStepIfItsTurnIsStillTo
         ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
         ground.position = {0, -0.5f, 0};
         (void)w.CreateCollider(ground);
-        auto box = [&w](glm::vec3 at, bool kinematic) {
-            BodyDesc bd;
-            bd.isKinematic = kinematic;
-            bd.position = at;
-            ColliderDesc d;
-            d.shape = ColliderShape::Box({0, 0, 0}, {1, 1, 1});
-            d.body = w.CreateBody(bd);
-            d.position = at;
-            return Mover{d.body, w.CreateCollider(d)};
-        };
+        auto box = [&w](glm::vec3 at, bool kinematic) { return UnitBox(w, at, kinematic); };
         Mover pusher;
         if (c.kinematicFirst) pusher = box({-1.005f, 0.5f, 0}, true);
         const Mover first = box({0, 0.5f, 0}, false);
