@@ -60,6 +60,14 @@ struct Mover {
     ColliderId collider;
 };
 
+/// A solid floor 100 x 100 whose top is at y = 0.
+void AddGround(PhysicsWorld& w) {
+    ColliderDesc ground;
+    ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
+    ground.position = {0, -0.5f, 0};
+    (void)w.CreateCollider(ground);
+}
+
 /// A unit box on a body of its own at `at`.
 Mover UnitBox(PhysicsWorld& w, glm::vec3 at, bool kinematic) {
     BodyDesc bd;
@@ -1031,10 +1039,7 @@ TEST_F(WorldTest, ABodyWokenInAStepWakesItsNeighbourInThatStepIfItsTurnIsStillTo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PhysicsWorld w;
-        ColliderDesc ground;
-        ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
-        ground.position = {0, -0.5f, 0};
-        (void)w.CreateCollider(ground);
+        AddGround(w);
         auto box = [&w](glm::vec3 at, bool kinematic) { return UnitBox(w, at, kinematic); };
         Mover pusher;
         if (c.kinematicFirst) pusher = box({-1.005f, 0.5f, 0}, true);
@@ -1069,10 +1074,7 @@ TEST_F(WorldTest, ARollingBallMeetsWhatRestsInItsWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PhysicsWorld w;
-        ColliderDesc ground;
-        ground.shape = ColliderShape::Box({0, 0, 0}, {100, 1, 100});
-        ground.position = {0, -0.5f, 0};
-        (void)w.CreateCollider(ground);
+        AddGround(w);
         BodyDesc bd;
         bd.isKinematic = c.kinematic;
         bd.position = {0, 0.5f, 3};
