@@ -15,7 +15,10 @@ build: setup
 	cmake --build --preset release -j $(JOBS)
 
 # A window where there is a display; headless with the trace and a picture where there is not.
-play: build
+# Builds the program alone: the tests and benchmarks are make test's.
+play: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target dogrun
 	bash scripts/play.sh
 
 test: setup test-release test-web test-asan test-fuzz

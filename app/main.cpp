@@ -1,11 +1,10 @@
 // dogrun: the game. It loads the designer data of the content folder and plays from the
-// title scene (build index 0). Until the window back end exists it runs headless: fixed
-// 1/60 s frames, a scripted pointer, the trace.
+// title scene (build index 0), in a window, or headless: fixed 1/60 s frames, a scripted
+// pointer or the autopilot, the trace.
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "app/options.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
+#include "app/trial_level.h"
 #include "app/windowed.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/sdl_audio.h"
@@ -28,6 +28,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/sqlite_prefs.h"
+#include "engine/platform/window.h"
 #include "game/register.h"
 #include "sdk/analytics_queue.h"
 #include "sdk/desktop/sqlite_analytics_queue.h"
@@ -49,15 +50,6 @@ int Usage(const std::string& error) {
     return 2;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 void RegisterTypes() {
     auto& registry = engine::data::TypeRegistry::Get();
     engine::RegisterAllEngineTypes(registry);
@@ -77,7 +69,8 @@ engine::data::ContentChecks GameChecks() {
             for (int n = 1; n <= manager->levelCount; ++n) {
                 const std::string path = manager->levelFolderPath + "/" + std::to_string(n);
                 if (!content.Find<Quorrin::Scriptable::Level>(path)) {
-                    errors.push_back("content/" + path + ".json: the level manager counts " +
+                    errors.push_back(content.source().Label(path + ".json") +
+                                     ": the level manager counts " +
                                      std::to_string(manager->levelCount) +
                                      " levels, but there is no Level " + std::to_string(n));
                 }
@@ -87,8 +80,13 @@ engine::data::ContentChecks GameChecks() {
     return checks;
 }
 
-int CheckContent(const std::string& folder) {
-    engine::FolderSource source(folder);
+// How messages name the content folder: as it was given, or "content" for the shipped one.
+std::string ContentLabel(const dogrun::Options& options) {
+    return options.content.value_or("content");
+}
+
+int CheckContent(const std::string& folder, const std::string& label) {
+    engine::FolderSource source(folder, label);
     const std::vector<std::string> errors = engine::data::CheckContent(source, GameChecks());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
@@ -101,10 +99,22 @@ int CheckContent(const std::string& folder) {
 }
 
 int Run(const dogrun::Options& options) {
+    // Everything the arguments name is checked before anything runs or is written.
+    if (engine::Result<void> checked = dogrun::CheckOptions(options); !checked) {
+        return Usage(checked.error());
+    }
     RegisterTypes();
     const std::string contentDir = options.content.value_or(DOGRUN_CONTENT_DIR);
-    if (options.checkContent) return CheckContent(contentDir);
-    if (options.bot && options.input) return Usage("--bot and --input cannot be used together");
+    if (options.checkContent) return CheckContent(contentDir, ContentLabel(options));
+    if (!options.headless) {
+        if (engine::Result<void> display = engine::Window::CheckDisplay(); !display) {
+            std::fprintf(stderr,
+                         "dogrun: no window can be opened: %s; play headless instead, for "
+                         "example: dogrun --headless --bot --levels 3 (or make play)\n",
+                         display.error().c_str());
+            return 2;
+        }
+    }
 
     // The preference store: the data folder's SQLite file.
     engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir);
@@ -117,7 +127,14 @@ int Run(const dogrun::Options& options) {
         std::fprintf(stderr, "dogrun: %s\n", store.error().c_str());
         return 1;
     }
-    engine::SetPrefs(store.value().get());
+    // --level N plays level N over the stored record without ever lowering it.
+    std::unique_ptr<dogrun::TrialLevel> trialLevel;
+    if (options.level) {
+        trialLevel = std::make_unique<dogrun::TrialLevel>(*options.level, *store.value());
+        engine::SetPrefs(trialLevel.get());
+    } else {
+        engine::SetPrefs(store.value().get());
+    }
     // Analytics events wait in a table of the same file for a future uploader.
     auto analytics = sdk::SqliteAnalyticsQueue::Open(store.value()->Handle());
     if (analytics) {
@@ -159,6 +176,11 @@ int Run(const dogrun::Options& options) {
     GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable* payload) {
         if (trace) trace->Raise(channel.name(), payload);
         if (bot) bot->Notice(channel.name());
+        // The game manager has just read its record: the trial level replaces its level.
+        if (trialLevel && channel.name() == "OnAwake") {
+            auto* manager = Quorrin::Managers::GameManager::Instance();
+            if (manager && manager->gameData) trialLevel->Apply(*manager->gameData);
+        }
         if (channel.name() == "OnEnd") {
             ++rounds;
             lastRoundEnd = world.frameCount();
@@ -188,12 +210,12 @@ int Run(const dogrun::Options& options) {
         engine::SetPrefs(nullptr);
     };
 
-    auto source = std::make_shared<engine::FolderSource>(contentDir);
+    auto source = std::make_shared<engine::FolderSource>(contentDir, ContentLabel(options));
     engine::data::Content& content = engine::data::Content::Attach(world, source);
     if (engine::Result<void> scenes = content.RegisterBuildScenes(); !scenes) {
         std::fprintf(stderr, "dogrun: %s\n", scenes.error().c_str());
         cleanUp();
-        return 1;
+        return 1;  // bad content, not a bad argument
     }
     const int startScene = options.scene.value_or(0);
     if (!world.HasScene(startScene)) {
@@ -203,12 +225,12 @@ int Run(const dogrun::Options& options) {
 
     engine::HeadlessDriver driver(world);
     if (options.input) {
-        std::string text;
-        if (!ReadFile(*options.input, text)) {
+        engine::Result<std::string> text = dogrun::ReadPointerScriptFile(*options.input);
+        if (!text) {
             cleanUp();
-            return Usage("cannot read " + *options.input);
+            return Usage(text.error());
         }
-        auto script = engine::ParsePointerScript(text);
+        auto script = engine::ParsePointerScript(text.value());
         if (!script) {
             cleanUp();
             return Usage(*options.input + ": " + script.error());
@@ -279,14 +301,14 @@ int Run(const dogrun::Options& options) {
             status = 1;
         }
     }
-    // Where the dog's steering ended: end-to-end tests read it from the trace.
-    if (engine::GameObject* player = world.FindByName("Player")) {
-        if (engine::GameObject* rig = player->FindChild("BackRig")) {
-            char text[96];
-            std::snprintf(text, sizeof text, "the dog's back rig ended at x = %.2f",
-                          rig->transform().position().x);
-            engine::Log::Info("app", text);
-        }
+    // Where the dog's steering ended: end-to-end tests read it from the trace (only there:
+    // it means nothing to a player).
+    engine::GameObject* player = world.FindByName("Player");
+    if (engine::GameObject* rig = player ? player->FindChild("BackRig") : nullptr; rig && trace) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the dog's back rig ended at x = %.2f",
+                      rig->transform().position().x);
+        trace->LogRecord({engine::LogLevel::Info, "app", text});
     }
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
     cleanUp();

@@ -1,6 +1,11 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace dogrun {
@@ -32,6 +37,21 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// A file the program will write: its folder must exist (nothing is created), and the path
+// must not name a folder.
+engine::Result<void> CheckOutputPath(const std::string& flag, const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return engine::Error{flag + " " + path + ": that is a folder, not a file"};
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return engine::Error{flag + " " + path + ": there is no folder " + folder};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -50,6 +70,7 @@ std::string UsageText() {
            "  --screen WxH        headless: the real screen size to simulate (default 1080x1920)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --content DIR       folder of designer data\n"
+           "  --level N           play level N as if it were stored (a win never lowers the record)\n"
            "  --check-content     validate the content folder and exit\n"
            "  --help              show this text\n";
 }
@@ -92,6 +113,13 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return engine::Error{"--levels expects a number of rounds from 1, got \"" + v + "\""};
             }
             o.levels = static_cast<int>(n);
+        } else if (a == "--level") {
+            std::uint64_t n = 0;
+            if (!value(v)) return missing();
+            if (!ParseUnsigned(v, std::numeric_limits<std::int32_t>::max(), n) || n == 0) {
+                return engine::Error{"--level expects a level number from 1, got \"" + v + "\""};
+            }
+            o.level = static_cast<int>(n);
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -124,6 +152,58 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         }
     }
     return o;
+}
+
+engine::Result<void> CheckOptions(const Options& o) {
+    struct stat st {};
+    if (o.content && (stat(o.content->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        return engine::Error{"--content " + *o.content + ": there is no such folder"};
+    }
+    if (o.checkContent) return {};
+    if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
+    if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
+        return engine::Error{
+            "a headless run has no window to close: give it --frames, --levels, --bot or --input"};
+    }
+    if (o.input) {
+        if (stat(o.input->c_str(), &st) != 0) {
+            return engine::Error{"--input " + *o.input + ": " + std::strerror(errno)};
+        }
+        if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+            return engine::Error{"--input " + *o.input + ": not a pointer script file"};
+        }
+        if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxPointerScriptBytes) {
+            return engine::Error{"--input " + *o.input + ": larger than a pointer script can be (" +
+                                 std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
+        }
+    }
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace}};
+    for (const auto& [flag, path] : outputs) {
+        if (!*path || (std::strcmp(flag, "--trace") == 0 && **path == "-")) continue;
+        if (engine::Result<void> ok = CheckOutputPath(flag, **path); !ok) return ok;
+    }
+    return {};
+}
+
+engine::Result<std::string> ReadPointerScriptFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return engine::Error{"cannot read " + path + ": " + std::strerror(errno)};
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (text.size() + n > kMaxPointerScriptBytes) {
+            std::fclose(file);
+            return engine::Error{path + ": larger than a pointer script can be (" +
+                                 std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
+        }
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return engine::Error{"cannot read " + path};
+    return text;
 }
 
 }  // namespace dogrun

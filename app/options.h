@@ -1,6 +1,7 @@
 #pragma once
 // The dogrun program's command line.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> content;
     std::optional<std::uint64_t> seed;
+    std::optional<int> level;             ///< play this level as if it were the stored one
     int screenWidth = 1080, screenHeight = 1920;  ///< headless: the real screen simulated
     int windowWidth = 540, windowHeight = 960;
 };
@@ -35,5 +37,19 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 /// The usage text that --help prints and bad arguments follow.
 std::string UsageText();
+
+/// Checks what the arguments name before anything runs, so a bad one stops the program before
+/// its first frame (exit status 2) rather than after a whole run: flags that cannot go
+/// together, a headless run that nothing would end, a --content folder that does not exist,
+/// a --input that is not a readable file or pipe, and a --screenshot, --record or --trace
+/// whose folder does not exist or which names a folder. Nothing is created.
+engine::Result<void> CheckOptions(const Options& options);
+
+/// Pointer scripts larger than this are refused: a script of an hour of frames is a few MB.
+constexpr std::size_t kMaxPointerScriptBytes = 64u << 20;
+
+/// The text of a pointer script file (a regular file or a pipe, at most
+/// kMaxPointerScriptBytes), or why it cannot be read.
+engine::Result<std::string> ReadPointerScriptFile(const std::string& path);
 
 }  // namespace dogrun

@@ -26,8 +26,9 @@ constexpr int kMaxFileDepth = 32;
 std::string FileOf(const std::string& path) {
     return path + ".json";
 }
-std::string Label(const std::string& path) {
-    return "content/" + path + ".json";
+// How messages name a content file: the folder as the source names it, and the file.
+std::string Label(const FileSource& source, const std::string& path) {
+    return source.Label(path + ".json");
 }
 // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) about "\"" + text + "\"".
 std::string Quote(const std::string& text) {
@@ -135,7 +136,7 @@ struct Content::State {
         try {
             return std::make_shared<const json>(json::parse(*text, nullptr, true, true));
         } catch (const json::exception& e) {
-            ReportError(Label(path) + ": " + ParseMessage(e.what()));
+            ReportError(Label(*c.source_, path) + ": " + ParseMessage(e.what()));
             return nullptr;
         }
     }
@@ -398,10 +399,10 @@ struct Content::State {
         bool missing = false;
         std::shared_ptr<const json> doc = SceneDocument(c, path, missing);
         if (missing) {
-            return Error{"no scene " + Quote(path) + " (" + Label(path) + " does not exist)"};
+            return Error{"no scene " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"};
         }
         if (!doc)
-            return Error{"scene " + Quote(path) + " could not be read (see " + Label(path) + ")"};
+            return Error{"scene " + Quote(path) + " could not be read (see " + Label(*c.source_, path) + ")"};
         LoadContext ctx(FileOf(path), Reporter(), &c);
         ctx.SetHasObjects();
         if (!doc->is_object()) {
@@ -463,8 +464,8 @@ struct Content::State {
         if (!doc) {
             const std::string reason =
                 missing
-                    ? "no template " + Quote(path) + " (" + Label(path) + " does not exist)"
-                    : "template " + Quote(path) + " could not be loaded (see " + Label(path) + ")";
+                    ? "no template " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"
+                    : "template " + Quote(path) + " could not be loaded (see " + Label(*c.source_, path) + ")";
             failedTemplates[path] = reason;
             return Error{reason};
         }
@@ -473,7 +474,7 @@ struct Content::State {
         if (!doc->is_object()) {
             ctx.Expected("an object", *doc);
             const std::string reason =
-                "template " + Quote(path) + " could not be loaded (see " + Label(path) + ")";
+                "template " + Quote(path) + " could not be loaded (see " + Label(*c.source_, path) + ")";
             failedTemplates[path] = reason;
             return Error{reason};
         }
@@ -503,7 +504,7 @@ struct Content::State {
                          " files deep (at asset " + Quote(path) + ")"};
         }
         const std::string broken =
-            "asset " + Quote(path) + " could not be loaded (see " + Label(path) + ")";
+            "asset " + Quote(path) + " could not be loaded (see " + Label(*c.source_, path) + ")";
         std::shared_ptr<const json> owned;
         const json* doc = preParsed;
         if (!doc) {
@@ -512,7 +513,7 @@ struct Content::State {
             if (!owned) {
                 if (missingOut) *missingOut = missing;
                 const std::string reason =
-                    missing ? "no asset " + Quote(path) + " (" + Label(path) + " does not exist)"
+                    missing ? "no asset " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"
                             : broken;
                 failedAssets[path] = reason;
                 return Error{reason};
@@ -611,13 +612,13 @@ Result<void> Content::RegisterBuildScenes() {
     buildScenes_.clear();
     bool missing = false;
     std::shared_ptr<const json> doc = state_->ReadJson(*this, kBuild, missing);
-    if (missing) return Error{Label(kBuild) + ": no such file"};
-    if (!doc) return Error{Label(kBuild) + " has no usable scene list"};
+    if (missing) return Error{Label(*source_, kBuild) + ": no such file"};
+    if (!doc) return Error{Label(*source_, kBuild) + " has no usable scene list"};
     LoadContext ctx(FileOf(kBuild), state_->Reporter(), this);
     static constexpr const char* kList = "an array of scene paths";
     if (!doc->is_object()) {
         ctx.Expected("an object {\"scenes\": [...]}", *doc);
-        return Error{Label(kBuild) + " has no usable scene list"};
+        return Error{Label(*source_, kBuild) + " has no usable scene list"};
     }
     for (auto it = doc->begin(); it != doc->end(); ++it) {
         if (it.key() == "scenes") continue;
@@ -632,7 +633,7 @@ Result<void> Content::RegisterBuildScenes() {
         } else {
             ctx.Expected(kList, *scenes);
         }
-        return Error{Label(kBuild) + " has no usable scene list"};
+        return Error{Label(*source_, kBuild) + " has no usable scene list"};
     }
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         LoadContext::Enter entry(ctx, i);
@@ -650,7 +651,7 @@ Result<void> Content::RegisterBuildScenes() {
         bool sceneMissing = false;
         std::shared_ptr<const json> scene = state_->SceneDocument(*this, path, sceneMissing);
         if (sceneMissing) {
-            ctx.Error("no scene " + Quote(path) + " (" + Label(path) + " does not exist)");
+            ctx.Error("no scene " + Quote(path) + " (" + Label(*source_, path) + " does not exist)");
             continue;
         }
         if (!scene) continue;  // reported with the file's name
@@ -728,7 +729,7 @@ Result<void> Content::LoadFile(const std::string& path) {
     }
     bool missing = false;
     std::shared_ptr<const json> doc = state_->ReadJson(*this, path, missing);
-    if (missing) return Error{"no file " + Label(path)};
+    if (missing) return Error{"no file " + Label(*source_, path)};
     if (!doc) return {};  // reported
     if (doc->is_object() && doc->contains("type")) {
         (void)state_->LoadAsset(*this, path, doc.get(), nullptr);

@@ -41,6 +41,12 @@ public:
     /// is refused.
     [[nodiscard]] virtual std::vector<std::string> List(
         const std::string& relativeFolder) const = 0;
+
+    /// How messages name a file of this source: "content/" and the path, unless the source
+    /// knows a better name for its folder (the folder a person gave on the command line).
+    [[nodiscard]] virtual std::string Label(const std::string& relativePath) const {
+        return "content/" + relativePath;
+    }
 };
 
 /// Files held in memory, for tests and tools. Folders exist implicitly: a folder is listed

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/object.h"
+#include "engine/data/content.h"
 
 namespace engine::data {
 
@@ -43,7 +44,8 @@ void LoadContext::Report(Diagnostic::Level level, std::string_view message) {
     if (!report_) return;
     Diagnostic d;
     d.level = level;
-    d.text = ValidUtf8("content/" + file_ + ": " + Pointer() + ": " + std::string(message));
+    const std::string label = content_ ? content_->source().Label(file_) : "content/" + file_;
+    d.text = ValidUtf8(label + ": " + Pointer() + ": " + std::string(message));
     report_(d);
 }
 

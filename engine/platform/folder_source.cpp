@@ -42,4 +42,9 @@ std::vector<std::string> FolderSource::List(const std::string& relativeFolder) c
     return names;
 }
 
+std::string FolderSource::Label(const std::string& relativePath) const {
+    if (label_.empty()) return relativePath;
+    return label_.back() == '/' ? label_ + relativePath : label_ + "/" + relativePath;
+}
+
 }  // namespace engine

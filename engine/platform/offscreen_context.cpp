@@ -2,7 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -19,6 +22,30 @@ std::string EglError(const char* what) {
     }() + ")";
 }
 
+// Contexts alive on the surfaceless display. The display is initialised with the first and
+// terminated with the last: the software driver keeps worker threads (one per core) for as
+// long as its display is initialised, and threads still parked in the driver when the
+// process exits race the leak checker of sanitizer builds, which stops every thread to scan
+// their stacks and can crash doing so. Ending them with the last context leaves a process
+// that has finished drawing exactly as it was before it began.
+int liveContexts = 0;
+
+// Keeps the GL driver that EGL loaded mapped until the process ends. Terminating the display
+// unloads it, so a later context would load and link it again, and whatever it allocated for
+// good would lose the static pointers that a leak checker finds it through. Pinning it takes
+// one more reference to modules already loaded; nothing new is loaded here.
+void PinLoadedDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "/dri/") && std::strstr(name, "_dri.so")) {
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
@@ -31,9 +58,17 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
     if (display == EGL_NO_DISPLAY) return Error{EglError("opening EGL's surfaceless display")};
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return Error{EglError("eglInitialize")};
+    // Undoes the initialisation on a failure when no other context uses the display.
+    auto release = [display] {
+        if (liveContexts == 0) {
+            eglTerminate(display);
+            eglReleaseThread();
+        }
+    };
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        eglTerminate(display);
-        return Error{EglError("eglBindAPI(OpenGL ES)")};
+        std::string reason = EglError("eglBindAPI(OpenGL ES)");
+        release();
+        return Error{reason};
     }
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, 0,
                                        EGL_NONE};
@@ -47,15 +82,16 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         std::string reason = EglError("creating an OpenGL ES 3.0 context");
-        eglTerminate(display);
+        release();
         return Error{reason};
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         std::string reason = EglError("making the context current");
         eglDestroyContext(display, context);
-        eglTerminate(display);
+        release();
         return Error{reason};
     }
+    if (liveContexts++ == 0) PinLoadedDrivers();
     std::unique_ptr<OffscreenContext> out(new OffscreenContext());
     out->display_ = display;
     out->context_ = context;
@@ -66,8 +102,11 @@ OffscreenContext::~OffscreenContext() {
     auto display = static_cast<EGLDisplay>(display_);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, static_cast<EGLContext>(context_));
-    // The display stays initialised: EGL has one per process, and terminating it would take
-    // every other context of the process with it.
+    // The last context takes the display down with it, and with it the driver's threads.
+    if (--liveContexts == 0) {
+        eglTerminate(display);
+        eglReleaseThread();
+    }
 }
 
 void OffscreenContext::MakeCurrent() {

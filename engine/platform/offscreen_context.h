@@ -16,7 +16,9 @@ namespace engine {
 class OffscreenContext {
 public:
     /// Makes the context and makes it current on this thread; fails with EGL's reason.
-    /// Several may exist at once; destroying one leaves no context current.
+    /// Several may exist at once (on the game's thread); destroying one leaves no context
+    /// current, and destroying the last one also ends the driver's worker threads, so a
+    /// program or test that has finished drawing exits with only the threads it started.
     [[nodiscard]] static Result<std::unique_ptr<OffscreenContext>> Create();
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;

@@ -68,6 +68,29 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     return w;
 }
 
+Result<void> Window::CheckDisplay() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    // Without X or Wayland only the console's own display (KMS) is left to try; asking for it
+    // alone also keeps the Wayland library from printing its complaint about the missing
+    // session.
+    const bool desktop = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    if (!asked && !desktop) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) return Error{std::string("there is no display (") + SDL_GetError() + ")"};
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const std::string driver = chosen ? chosen : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        return Error{"there is no display (SDL found only its " + driver + " driver)"};
+    }
+    return {};
+}
+
 Window::~Window() {
     // Release the context first: the driver frees a current context's buffers only later.
     if (context_) SDL_GL_MakeCurrent(window_, nullptr);

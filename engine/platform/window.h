@@ -48,6 +48,11 @@ public:
     /// Opens the window and makes its GL context current; fails with SDL's reason (no
     /// display, no ES 3.0 driver).
     [[nodiscard]] static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
+
+    /// Whether a window would appear on a screen. Without a display SDL quietly falls back to
+    /// its offscreen (or dummy) driver, so a window "opens" that nobody sees: that counts as
+    /// no display, unless SDL_VIDEODRIVER asked for that driver. Fails with the reason.
+    [[nodiscard]] static Result<void> CheckDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

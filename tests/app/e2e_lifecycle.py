@@ -179,7 +179,7 @@ os.remove(os.path.join(broken, "Levels", "3.json"))
 out = subprocess.run([dogrun, "--check-content", "--content", broken], capture_output=True,
                      text=True, timeout=60)
 check(out.returncode != 0, "a broken content folder fails the check")
-check('content/data/GameData.json: /endDelay: expected a number, got "two"' in out.stderr,
+check(broken + '/data/GameData.json: /endDelay: expected a number, got "two"' in out.stderr,
       f"check names the bad field: {out.stderr}")
 check("Level 3" in out.stderr, f"check names the missing level: {out.stderr}")
 shutil.rmtree(work)

@@ -9,7 +9,7 @@ TEST(Options, ReadsEveryFlag) {
     auto o = ParseOptions({"--headless", "--scene", "1", "--frames", "400", "--levels", "12",
                            "--trace", "-", "--data-dir", "/tmp/d", "--seed", "42", "--screen",
                            "720x1280", "--window", "360x640", "--input", "in.jsonl", "--record",
-                           "out.jsonl", "--bot"});
+                           "out.jsonl", "--bot", "--level", "7"});
     ASSERT_TRUE(o) << o.error();
     const Options& v = o.value();
     EXPECT_TRUE(v.headless);
@@ -26,6 +26,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(v.windowHeight, 640);
     EXPECT_EQ(v.input, "in.jsonl");
     EXPECT_EQ(v.record, "out.jsonl");
+    EXPECT_EQ(v.level, 7);
 }
 
 TEST(Options, DefaultsWithoutArguments) {
@@ -57,6 +58,8 @@ TEST(Options, RefusesBadArguments) {
         {{"--window", "axb"}, "--window expects"},
         {{"--trace", ""}, "--trace needs a value"},
         {{"--seed", "1.5"}, "--seed expects"},
+        {{"--level", "0"}, "--level expects"},
+        {{"--level", "2147483648"}, "--level expects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -70,7 +73,7 @@ TEST(Options, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
                              "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
-                             "--screenshot", "--content", "--check-content", "--help"}) {
+                             "--screenshot", "--content", "--level", "--check-content", "--help"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,6 +44,31 @@ TEST(SdlAudioOutput, WithoutADeviceTheGamePlaysOnInSilence) {
     Log::SetConsoleEnabled(true);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].rfind("No sound: ", 0), 0u) << infos[0];
+}
+
+// Where ALSA finds no sound card it would print a line for every step of the failed open.
+TEST(SdlAudioOutput, AMachineWithoutASoundCardOpensQuietly) {
+    AudioDriver driver("alsa");
+    std::FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    bool opened = false;
+    {
+        Mixer mixer(48000);
+        SdlAudioOutput output(mixer);
+        opened = output.IsOpen();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string written(4096, '\0');
+    std::rewind(captured);
+    written.resize(std::fread(written.data(), 1, written.size(), captured));
+    std::fclose(captured);
+    if (opened) GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 }  // namespace
