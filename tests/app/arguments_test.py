@@ -89,11 +89,13 @@ check(bad + "/scenes/title.json" in out.stderr and "content/" not in out.stderr,
 # No display: one line, how to play headless, status 2.
 bare = {k: v for k, v in os.environ.items()
         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-out = run(["--frames", "3", "--data-dir", os.path.join(work, "store")], env=bare)
-check(out.returncode == 2, "no display: status %d" % out.returncode)
-lines = [l for l in out.stderr.splitlines() if l.strip()]
-check(len(lines) == 1 and "--headless" in lines[0],
-      "no display: expected one line naming --headless, got %r" % out.stderr)
+# (A machine with a console display of its own, /dev/dri, has a display after all.)
+if not os.path.exists("/dev/dri"):
+    out = run(["--frames", "3", "--data-dir", os.path.join(work, "store")], env=bare)
+    check(out.returncode == 2, "no display: status %d" % out.returncode)
+    lines = [l for l in out.stderr.splitlines() if l.strip()]
+    check(len(lines) == 1 and "--headless" in lines[0],
+          "no display: expected one line naming --headless, got %r" % out.stderr)
 
 # A window asked for (SDL's offscreen driver) on a machine that may have no sound card: no
 # ALSA lines, no end-of-run line, and the silence said once. (SDL unloads
