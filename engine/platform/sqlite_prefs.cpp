@@ -129,16 +129,19 @@ private:
 std::string ReadAllBytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+    // pread, as SQLite reads: the same calls fail on a failing disk.
     char buffer[1 << 16];
     std::string error;
+    off_t offset = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             error = std::strerror(errno);
             break;
         }
+        offset += got;
     }
     ::close(fd);
     return error;
@@ -176,7 +179,11 @@ Result<std::unique_ptr<SqlitePrefStore>> SqlitePrefStore::Open(const std::string
     // hands out a connection even when the open fails, to carry the message.)
     std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(db, path));
     const auto failure = [&](const char* what, int code) {
-        return Error{"preference store '" + path + "': " + what + ": " + LastError(db, code)};
+        Error error{"preference store '" + path + "': " + what + ": " + LastError(db, code)};
+        // Closing the last connection would fold the WAL into the file: a file that failed to
+        // open keeps its WAL as it is, for whatever comes next to read it.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return error;
     };
     if (opened != SQLITE_OK) return failure("cannot open", opened);
 
@@ -217,6 +224,7 @@ Result<std::unique_ptr<SqlitePrefStore>> SqlitePrefStore::Open(const std::string
     const std::string verdict = ColumnText(check, 0);
     sqlite3_finalize(check);
     if (verdict != "ok") {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return Error{"preference store '" + path + "': damaged: " + verdict};
     }
 
