@@ -65,9 +65,12 @@ def loaded_level(trace):
 
 def stored(data):
     """The stored record's Level, read by a connection of our own (None when absent)."""
-    db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
-    row = db.execute("SELECT value FROM prefs WHERE key = ?", (KEY,)).fetchone()
-    db.close()
+    try:
+        db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+        row = db.execute("SELECT value FROM prefs WHERE key = ?", (KEY,)).fetchone()
+        db.close()
+    except sqlite3.Error as e:
+        return f"unreadable ({e})"
     if row is None:
         return None
     return [v["int"] for v in json.loads(row[0])["saves"] if v["name"] == "Level"][0]
@@ -137,7 +140,10 @@ def prefs_page(path):
 
 
 def replace_with(path, make):
-    os.remove(path)
+    if os.path.isdir(path):
+        os.rmdir(path)
+    elif os.path.exists(path):
+        os.remove(path)
     make(path)
 
 
@@ -254,9 +260,12 @@ def locked_run(data, release_before_close):
 
 
 def analytics_rows(data):
-    db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
-    n = db.execute("SELECT count(*) FROM analytics").fetchone()[0]
-    db.close()
+    try:
+        db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+        n = db.execute("SELECT count(*) FROM analytics").fetchone()[0]
+        db.close()
+    except sqlite3.Error as e:
+        return f"unreadable ({e})"
     return n
 
 
