@@ -35,12 +35,13 @@ EM_JS(int, dogrun_storage_owned, (), {
 // byte length in *length); 0 with *length -1 when the storage cannot be read.
 EM_JS(char*, dogrun_storage_keys, (const char* prefix, int* length), {
     var text = "";
+    var end = String.fromCharCode(0);  // (a written escape would not survive EM_JS)
     try {
         var s = window.localStorage;
         var start = UTF8ToString(prefix);
         for (var i = 0; i < s.length; ++i) {
             var key = s.key(i);
-            if (key !== null && key.indexOf(start) === 0) text += key + "\0";
+            if (key !== null && key.indexOf(start) === 0) text += key + end;
         }
     } catch (e) {
         HEAP32[length >> 2] = -1;
