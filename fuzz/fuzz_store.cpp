@@ -69,14 +69,13 @@ public:
     engine::Result<void> Set(const std::string& key, const std::string& value) override {
         if (key == kKey) {
             if (!everRead || lastReadFailed) Fail("the record was written over an unread one", value);
-            const auto before = Values().find(key);
-            if (before != Values().end()) {
-                const auto was = LevelOf(before->second);
-                const auto now = LevelOf(value);
-                if (was && now && *now < *was) {
-                    Fail("progress went back", before->second + "  ->  " + value);
-                }
+            const auto now = LevelOf(value);
+            if (storedLevel && now && *now < *storedLevel) {
+                Fail("progress went back", std::to_string(*storedLevel) + "  ->  " + value);
             }
+            auto stored = FailingPrefStore::Set(key, value);
+            if (stored) storedLevel = now;
+            return stored;
         }
         return FailingPrefStore::Set(key, value);
     }
@@ -87,7 +86,11 @@ public:
         } else {
             (void)MemoryPrefStore::Remove(kKey);
         }
+        storedLevel = text ? LevelOf(*text) : std::nullopt;
     }
+
+private:
+    std::optional<std::int32_t> storedLevel;  // the stored record's level, when it has one
 };
 
 struct Game {
