@@ -49,7 +49,11 @@ def run(data, args=(), prefix=(), timeout=60):
     """dogrun headless in the game scene for 20 frames (unless `args` say otherwise)."""
     command = list(prefix) + [dogrun, "--headless", "--data-dir", data, "--trace", "-"]
     command += list(args) or ["--frames", "20", "--scene", "1"]
-    out = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+    env = dict(os.environ)
+    if prefix and prefix[0] == "strace":
+        # The sanitizer build's leak check cannot run under ptrace; everything else still does.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    out = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=env)
     return out.returncode, parse(out.stdout), out.stderr
 
 
