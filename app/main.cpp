@@ -2,6 +2,7 @@
 // title scene (build index 0), in a window, or headless: fixed 1/60 s frames, a scripted
 // pointer or the autopilot, the trace.
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "engine/engine.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_source.h"
+#include "engine/platform/prefs_folder.h"
 #include "engine/platform/sqlite_prefs.h"
 #include "engine/platform/window.h"
 #include "game/register.h"
@@ -116,33 +118,6 @@ int Run(const dogrun::Options& options) {
         }
     }
 
-    // The preference store: the data folder's SQLite file.
-    engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir);
-    if (!dataDir) {
-        std::fprintf(stderr, "dogrun: %s\n", dataDir.error().c_str());
-        return 1;
-    }
-    auto store = engine::SqlitePrefStore::Open(dataDir.value() + "/" + engine::kPrefsFileName);
-    if (!store) {
-        std::fprintf(stderr, "dogrun: %s\n", store.error().c_str());
-        return 1;
-    }
-    // --level N plays level N over the stored record without ever lowering it.
-    std::unique_ptr<dogrun::TrialLevel> trialLevel;
-    if (options.level) {
-        trialLevel = std::make_unique<dogrun::TrialLevel>(*options.level, *store.value());
-        engine::SetPrefs(trialLevel.get());
-    } else {
-        engine::SetPrefs(store.value().get());
-    }
-    // Analytics events wait in a table of the same file for a future uploader.
-    auto analytics = sdk::SqliteAnalyticsQueue::Open(store.value()->Handle());
-    if (analytics) {
-        sdk::SetAnalyticsQueue(analytics.value().get());
-    } else {
-        engine::Log::Error("analytics", analytics.error());
-    }
-
     if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
     engine::World world;
@@ -168,6 +143,50 @@ int Run(const dogrun::Options& options) {
             trace->Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
         });
     }
+
+    // The preference store: the data folder's SQLite file, opened after the trace so that what
+    // the opening has to say reaches it. Whatever is wrong with the folder or the file, the
+    // game plays (from memory if need be); PrefsFolder says how once.
+    std::unique_ptr<engine::PrefsFolder> prefs;
+    if (engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir)) {
+        prefs = engine::PrefsFolder::Open(dataDir.value());
+    } else {
+        prefs = engine::PrefsFolder::InMemory("No data folder (" + dataDir.error() + ")");
+    }
+    // --level N plays level N over the stored record without ever lowering it.
+    std::unique_ptr<dogrun::TrialLevel> trialLevel;
+    if (options.level) {
+        trialLevel = std::make_unique<dogrun::TrialLevel>(*options.level, prefs->store());
+        engine::SetPrefs(trialLevel.get());
+    } else {
+        engine::SetPrefs(&prefs->store());
+    }
+    // Analytics events wait in a table of the same file for a future uploader (in memory when
+    // the game plays from memory).
+    std::unique_ptr<sdk::SqliteAnalyticsQueue> analytics;
+    if (prefs->file()) {
+        auto opened = sdk::SqliteAnalyticsQueue::Open(prefs->file()->Handle());
+        if (opened) {
+            analytics = std::move(opened).value();
+            sdk::SetAnalyticsQueue(analytics.get());
+        } else {
+            engine::Log::Error("analytics", opened.error());
+        }
+    }
+    // Writes that wait for another program's lock on the file are retried once a second.
+    const auto pollStore = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (prefs && prefs->file()) prefs->file()->Poll(now);
+        if (analytics) analytics->Poll(now);
+    };
+    // Writes what still waits and closes the file, while the log still reaches the trace.
+    const auto closeStore = [&] {
+        sdk::SetAnalyticsQueue(nullptr);
+        analytics.reset();
+        engine::SetPrefs(nullptr);
+        trialLevel.reset();
+        prefs.reset();
+    };
 
     int rounds = 0, won = 0, lost = 0;
     std::uint64_t lastRoundEnd = 0;
@@ -206,8 +225,7 @@ int Run(const dogrun::Options& options) {
         Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
         if (logSink) engine::Log::RemoveSink(logSink);
         sdk::SetAnalyticsObserver(nullptr);
-        sdk::SetAnalyticsQueue(nullptr);
-        engine::SetPrefs(nullptr);
+        closeStore();
     };
 
     auto source = std::make_shared<engine::FolderSource>(contentDir, ContentLabel(options));
@@ -258,6 +276,7 @@ int Run(const dogrun::Options& options) {
     // counted, and always under the autopilot, which must finish every round it plays.
     const bool countRounds = options.levels.has_value() || (options.headless && !options.frames);
     auto keepGoing = [&]() {
+        pollStore();
         if (options.frames && world.frameCount() >= *options.frames) return false;
         if (countRounds && rounds >= roundLimit) return false;
         if (!countRounds && !bot) return true;
@@ -310,6 +329,7 @@ int Run(const dogrun::Options& options) {
                       rig->transform().position().x);
         trace->LogRecord({engine::LogLevel::Info, "app", text});
     }
+    closeStore();
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
     cleanUp();
     if (traceFile && traceFile != stdout) std::fclose(traceFile);

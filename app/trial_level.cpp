@@ -35,8 +35,10 @@ engine::Result<void> TrialLevel::Set(const std::string& key, const std::string& 
     // A win moves the trial on; the first-run record the game writes before it starts (Level
     // 1) does not move it back.
     level_ = std::max(level_, level->intValue);
-    if (std::optional<std::string> stored = store_.Get(key)) {
-        if (std::optional<SaveData> old = SaveManager::FromText(*stored)) {
+    engine::Result<std::optional<std::string>> stored = store_.Read(key);
+    if (!stored) return engine::Error{stored.error()};
+    if (stored.value()) {
+        if (std::optional<SaveData> old = SaveManager::FromText(*stored.value())) {
             if (const TVariable* storedLevel = LevelOf(*old)) {
                 level->intValue = std::max(level->intValue, storedLevel->intValue);
             }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/prefs.h"
 
@@ -33,9 +34,16 @@ public:
     /// The level the game plays now: the one asked for, then one more for each win.
     [[nodiscard]] std::int32_t level() const { return level_; }
 
-    bool Has(const std::string& key) const override { return store_.Has(key); }
-    std::optional<std::string> Get(const std::string& key) const override { return store_.Get(key); }
+    engine::Result<std::optional<std::string>> Read(const std::string& key) const override {
+        return store_.Read(key);
+    }
+    /// A record's level never goes below the stored one; a stored record that cannot be read
+    /// is not written over (the error is returned).
     engine::Result<void> Set(const std::string& key, const std::string& value) override;
+    engine::Result<void> Remove(const std::string& key) override { return store_.Remove(key); }
+    engine::Result<std::vector<std::string>> Keys(const std::string& prefix) const override {
+        return store_.Keys(prefix);
+    }
 
 private:
     std::int32_t level_;

@@ -20,7 +20,7 @@ fi
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/fuzz"
-targets=(fuzz_record fuzz_content fuzz_vector2 fuzz_pointer_script)
+targets=(fuzz_record fuzz_content fuzz_vector2 fuzz_pointer_script fuzz_store)
 jobs="${JOBS:-$(nproc)}"
 if [ "$jobs" -gt 8 ]; then jobs=8; fi
 

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev libtweeny-dev libstb-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xdotool
+  strace
   libbullet-dev
   emscripten python3 nodejs chromium
   clang-14 libclang-rt-14-dev

@@ -55,7 +55,7 @@ EM_JS(void, dogrun_page_failed, (const char* message), {
 
 struct App {
     engine::LocalStoragePrefStore prefs;
-    engine::MemoryPrefStore memoryPrefs;  // when the page may not use localStorage
+    engine::MemoryPrefStore memoryPrefs;  // without localStorage, or in a second tab
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::WebCanvas> canvas;
     std::unique_ptr<engine::FrameRenderer> renderer;
@@ -127,11 +127,24 @@ int Start() {
         }
     });
 
-    if (engine::LocalStoragePrefStore::Available()) {
-        engine::SetPrefs(&a.prefs);
-    } else {
+    if (!engine::LocalStoragePrefStore::Available()) {
         engine::Log::Warning("web", "localStorage is not available: progress lasts until the page closes");
         engine::SetPrefs(&a.memoryPrefs);
+    } else if (!engine::LocalStoragePrefStore::OwnedByThisTab()) {
+        // Another tab of the game keeps the record: this one plays from a copy of what is
+        // stored, so the two never write over each other.
+        if (auto keys = a.prefs.Keys("")) {
+            for (const std::string& key : keys.value()) {
+                if (auto value = a.prefs.Read(key); value && value.value()) {
+                    (void)a.memoryPrefs.Set(key, *value.value());
+                }
+            }
+        }
+        engine::Log::Warning("web", "The game is open in another tab; this tab plays from memory "
+                                    "and its progress will not be kept");
+        engine::SetPrefs(&a.memoryPrefs);
+    } else {
+        engine::SetPrefs(&a.prefs);
     }
 
     auto canvas = engine::WebCanvas::Open({});
@@ -179,7 +192,8 @@ int Start() {
 
 /// The game as it stands, as JSON: the active scene's build index, the frames stepped, the back
 /// rig's world x (0 without a dog), whether the run started (the first press of the game
-/// scene), the round's states, the level label's text ("" without one) and the log's counts.
+/// scene), the round's states, the level label's text ("" without one), where the record is
+/// kept ("localStorage" or "memory") and the log's counts.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     if (!app || !app->world) return "null";
     App& a = *app;
@@ -208,6 +222,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     state["screen"] = {size.x, size.y};
     state["pixelRatio"] = a.canvas ? a.canvas->pixelRatio() : 0.0;
     state["sound"] = a.sound && a.sound->IsRunning();
+    state["prefs"] = &engine::Prefs() == &a.prefs ? "localStorage" : "memory";
     state["errors"] = a.errors;
     state["warnings"] = a.warnings;
     state["lastError"] = a.lastError;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/platform/sqlite_prefs.h"
 
 namespace {
@@ -79,7 +80,64 @@ void BM_SaveSyncNormal(benchmark::State& state) {
     SaveRecord(state, "NORMAL");
 }
 
+// What a save costs the game thread while another program holds the file's write lock (a
+// tool's BEGIN EXCLUSIVE): the wait for the lock, at most kBusyTimeoutMs, then the write is
+// deferred. Before the deferral this was the whole busy timeout of half a second.
+void BM_SaveWhileLocked(benchmark::State& state) {
+    BenchFolder folder;
+    auto opened = engine::SqlitePrefStore::Open(folder.File());
+    sqlite3* other = nullptr;
+    if (!opened || sqlite3_open(folder.File().c_str(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot set up the lock");
+        sqlite3_close(other);
+        return;
+    }
+    engine::Log::SetConsoleEnabled(false);  // the outage's one warning
+    engine::SqlitePrefStore& store = *opened.value();
+    int turn = 0;
+    for (auto _ : state) {
+        (void)store.Set("GameData", Record(turn ^= 1));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    opened.value().reset();  // writes what waited, quietly
+    engine::Log::SetConsoleEnabled(true);
+}
+
+// Opening the store at start-up, with the whole-file check, on a file of the size the game
+// keeps: the record and a full analytics table (1,000 rows).
+void BM_OpenAndCheck(benchmark::State& state) {
+    BenchFolder folder;
+    {
+        auto opened = engine::SqlitePrefStore::Open(folder.File());
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
+            return;
+        }
+        (void)opened.value()->Set("GameData", Record(7));
+        sqlite3_exec(opened.value()->Handle(),
+                     "CREATE TABLE analytics(id INTEGER PRIMARY KEY, time TEXT NOT NULL, name TEXT "
+                     "NOT NULL, level INTEGER, attempt INTEGER);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                     "INSERT INTO analytics(time, name, level, attempt) "
+                     "SELECT '2025-03-14T10:15:02.123Z', 'level_complete', i, 1 FROM n",
+                     nullptr, nullptr, nullptr);
+    }
+    state.counters["file_bytes"] =
+        static_cast<double>(std::filesystem::file_size(folder.File()));
+    for (auto _ : state) {
+        auto opened = engine::SqlitePrefStore::Open(folder.File());
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveWhileLocked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // For information only: not durable across a power cut, and not what the game uses.
 BENCHMARK(BM_SaveSyncNormal)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -1,20 +1,60 @@
 #include "engine/core/prefs.h"
 
+#include "engine/core/log.h"
+
 namespace engine {
 
-bool MemoryPrefStore::Has(const std::string& key) const {
-    return values_.find(key) != values_.end();
+std::optional<std::string> PrefStore::Get(const std::string& key) const {
+    Result<std::optional<std::string>> read = Read(key);
+    if (read) return std::move(read).value();
+    Log::Error("prefs", read.error() + "; '" + key + "' reads as absent");
+    return std::nullopt;
 }
 
-std::optional<std::string> MemoryPrefStore::Get(const std::string& key) const {
+Result<std::optional<std::string>> MemoryPrefStore::Read(const std::string& key) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
-    return it->second;
+    if (it == values_.end()) return std::optional<std::string>();
+    return std::optional<std::string>(it->second);
 }
 
 Result<void> MemoryPrefStore::Set(const std::string& key, const std::string& value) {
     values_.insert_or_assign(key, value);
     return {};
+}
+
+Result<void> MemoryPrefStore::Remove(const std::string& key) {
+    values_.erase(key);
+    return {};
+}
+
+Result<std::vector<std::string>> MemoryPrefStore::Keys(const std::string& prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = values_.lower_bound(prefix);
+         it != values_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        keys.push_back(it->first);
+    }
+    return keys;
+}
+
+namespace {
+
+bool ReadFails(const FailingPrefStore& store) {
+    if (store.failNextReads > 0) {
+        --store.failNextReads;
+        ++store.failedReads;
+        return true;
+    }
+    if (store.failReads) ++store.failedReads;
+    return store.failReads;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> FailingPrefStore::Read(const std::string& key) const {
+    if (ReadFails(*this)) {
+        return Error{"preference store: cannot read '" + key + "': reads are switched off"};
+    }
+    return MemoryPrefStore::Read(key);
 }
 
 Result<void> FailingPrefStore::Set(const std::string& key, const std::string& value) {
@@ -23,6 +63,21 @@ Result<void> FailingPrefStore::Set(const std::string& key, const std::string& va
         return Error{"preference store: cannot save '" + key + "': writes are switched off"};
     }
     return MemoryPrefStore::Set(key, value);
+}
+
+Result<void> FailingPrefStore::Remove(const std::string& key) {
+    if (failWrites) {
+        ++failedWrites;
+        return Error{"preference store: cannot remove '" + key + "': writes are switched off"};
+    }
+    return MemoryPrefStore::Remove(key);
+}
+
+Result<std::vector<std::string>> FailingPrefStore::Keys(const std::string& prefix) const {
+    if (ReadFails(*this)) {
+        return Error{"preference store: cannot list the keys: reads are switched off"};
+    }
+    return MemoryPrefStore::Keys(prefix);
 }
 
 namespace {

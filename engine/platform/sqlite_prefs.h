@@ -9,17 +9,29 @@
 // round, so durability wins over WAL + synchronous=NORMAL, several times faster but liable to
 // lose the last saves in a power cut.
 //
-// Opening switches the file to WAL (recorded in the file) and creates the prefs table if it
-// is missing; other tables in the file are left alone. A save waits up to half a second for
-// another process that holds the write lock, then fails with "database is locked".
+// Opening switches the file to WAL (recorded in the file), creates the prefs table if it is
+// missing (other tables in the file are left alone) and checks the whole file with
+// PRAGMA quick_check, so a file damaged anywhere fails to open instead of failing some read
+// later. PrefsFolder (prefs_folder.h) decides what the game does then.
+//
+// Another program holding the write lock (a tool with BEGIN EXCLUSIVE): the game thread must
+// not wait for it, so a write waits at most kBusyTimeoutMs for the lock. Then the write is
+// deferred instead of failing: it is kept in memory, reads see it at once, and it goes to the
+// file, together with everything else deferred, in one transaction at the next write or at
+// Poll, once a second. One warning per outage. A kill during the outage loses what was
+// deferred; closing the store waits up to kCloseWaitMs for the lock before giving up with an
+// error. This is the one case in which a write is not durable when Set returns.
 //
 // Other modules may keep their own tables in the same file (the analytics queue) through
 // Handle(): the same connection, used from the same thread, and never with a transaction of
 // theirs open when Set is called (Set would fail: transactions do not nest).
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/prefs.h"
 #include "engine/core/result.h"
@@ -31,23 +43,44 @@ namespace engine {
 
 /// The file name of the store inside the data folder.
 inline constexpr char kPrefsFileName[] = "prefs.sqlite3";
+/// How long a write waits for another program's write lock before it is deferred.
+inline constexpr int kBusyTimeoutMs = 5;
+/// How long closing the store waits for the lock to write what is still deferred.
+inline constexpr int kCloseWaitMs = 1000;
+/// How often Poll retries deferred writes.
+inline constexpr std::chrono::milliseconds kRetryInterval{1000};
 
 class SqlitePrefStore final : public PrefStore {
 public:
-    /// Opens or creates the store (its folder must exist); errors leave the file untouched.
+    using Clock = std::chrono::steady_clock;
+
+    /// Opens or creates the store (its folder must exist) and checks the file; errors leave
+    /// the file untouched (beyond SQLite's own recovery of a WAL left by a crash).
     [[nodiscard]] static Result<std::unique_ptr<SqlitePrefStore>> Open(const std::string& path);
 
-    /// Closes the connection; other users of Handle() must have finalised their statements.
+    /// Writes what is still deferred (waiting up to kCloseWaitMs), then closes the connection;
+    /// other users of Handle() must have finalised their statements.
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-    /// What is committed in the file, by any connection; a failed read is logged, reads absent.
-    bool Has(const std::string& key) const override;
-    /// What is committed in the file, by any connection; a failed read is logged, reads absent.
-    std::optional<std::string> Get(const std::string& key) const override;
-    /// One durable transaction, rolled back on failure; the error carries SQLite's message.
+    /// A deferred write if there is one, else what is committed in the file, by any connection.
+    Result<std::optional<std::string>> Read(const std::string& key) const override;
+    /// One durable transaction, rolled back on failure (the error carries SQLite's message);
+    /// deferred, not failed, while another program holds the write lock.
     Result<void> Set(const std::string& key, const std::string& value) override;
+    /// Like Set, for a removal.
+    Result<void> Remove(const std::string& key) override;
+    /// The keys in the file and those deferred, in byte order.
+    Result<std::vector<std::string>> Keys(const std::string& prefix) const override;
+
+    /// Whether writes wait in memory for the lock.
+    [[nodiscard]] bool HasDeferredWrites() const { return !deferred_.empty(); }
+    /// Retries the deferred writes if kRetryInterval has passed since the last try; the program
+    /// calls it once a frame.
+    void Poll(Clock::time_point now);
+    /// Tries the deferred writes now; an error while they still wait.
+    Result<void> Flush();
 
     /// The connection, owned by the store, for modules that keep their own tables in the file.
     [[nodiscard]] sqlite3* Handle() const { return db_; }
@@ -55,16 +88,54 @@ public:
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
+    // A deferred write: the value, or nothing for a removal.
+    using Writes = std::map<std::string, std::optional<std::string>>;
+
     SqlitePrefStore(sqlite3* db, std::string path);
+    // Writes the deferred writes and `more` in one transaction; SQLite's result code.
+    int Commit(const Writes& more, std::string& error);
+    // Set and Remove: commit, defer while locked out, or fail.
+    Result<void> Write(const std::string& key, std::optional<std::string> value);
 
     sqlite3* db_;
     std::string path_;
+    Writes deferred_;
+    Clock::time_point lastTry_{};
     // Prepared once in Open and reused by every call.
     sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* keys_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
 };
+
+/// What a clean look at a store file that would not open found.
+struct StoreFileCheck {
+    enum class Verdict {
+        Sound,    ///< nothing wrong with the file itself (or there is no file)
+        Damaged,  ///< confirmed: not a database, a damaged one, or not a file at all
+        Unknown,  ///< it could not be looked at (an I/O error, no permission): not damage
+    };
+    Verdict verdict = Verdict::Sound;
+    std::string why;  ///< what was found, for the log
+};
+
+/// Looks at the file at `path` afresh: reads every byte of it and of its WAL with plain
+/// reads (an I/O error there is a failing disk, not damage), opens it read-only and runs
+/// PRAGMA quick_check. Changes nothing.
+[[nodiscard]] StoreFileCheck CheckStoreFile(const std::string& path);
+
+/// The rows of a store file's prefs table that can be read, for a second copy of the game, a
+/// folder that cannot be written, or a damaged file. The file is opened read-only (through
+/// its WAL when there is one), or as immutable where even that is impossible (a read-only
+/// folder without the WAL's shared memory file). A damaged table is read from both ends up to
+/// the damage.
+struct StoreRows {
+    std::map<std::string, std::string> rows;
+    std::string error;  ///< empty when every row was read
+};
+[[nodiscard]] StoreRows ReadStoreRows(const std::string& path);
 
 }  // namespace engine

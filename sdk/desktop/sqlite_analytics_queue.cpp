@@ -2,9 +2,42 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "engine/core/log.h"
+#include "engine/platform/sqlite_prefs.h"
 
 namespace sdk {
+namespace {
+
+// ISO 8601 UTC with milliseconds: 2025-03-14T10:15:02.123Z.
+std::string NowText() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[80];  // room for any year the format could print
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+int Step(sqlite3* db, sqlite3_stmt* statement, std::string& error) {
+    const int code = sqlite3_step(statement);
+    if (code != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_reset(statement);
+    return code;
+}
+
+bool LockedOut(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+}  // namespace
 
 engine::Result<std::unique_ptr<SqliteAnalyticsQueue>> SqliteAnalyticsQueue::Open(sqlite3* db) {
     if (!db) return engine::Error{"analytics queue: no database"};
@@ -17,31 +50,102 @@ engine::Result<std::unique_ptr<SqliteAnalyticsQueue>> SqliteAnalyticsQueue::Open
         sqlite3_free(message);
         return engine::Error{error};
     }
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO analytics(time, name, level, attempt) VALUES "
-                           "(strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?1, ?2, ?3)",
-                           -1, &insert, nullptr) != SQLITE_OK) {
-        return engine::Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
+    std::unique_ptr<SqliteAnalyticsQueue> queue(new SqliteAnalyticsQueue(db));
+    // The rows are numbered in insertion order (the oldest row is never the last one, so the
+    // numbers never go back): everything more than the cap below the newest goes.
+    const std::string trim = "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
+                             std::to_string(kMaxAnalyticsRows);
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&queue->begin_, "BEGIN IMMEDIATE"},
+        {&queue->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
+        {&queue->trim_, trim.c_str()},
+        {&queue->commit_, "COMMIT"},
+        {&queue->rollback_, "ROLLBACK"},
+    };
+    for (const auto& [slot, sql] : statements) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
+            return engine::Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
+        }
     }
-    return std::unique_ptr<SqliteAnalyticsQueue>(new SqliteAnalyticsQueue(db, insert));
+    return queue;
 }
 
-SqliteAnalyticsQueue::~SqliteAnalyticsQueue() { sqlite3_finalize(insert_); }
+SqliteAnalyticsQueue::~SqliteAnalyticsQueue() {
+    if (!waiting_.empty()) {
+        sqlite3_busy_timeout(db_, engine::kCloseWaitMs);
+        const std::size_t n = waiting_.size();
+        if (engine::Result<void> flushed = Flush(); !flushed) {
+            engine::Log::Error("sdk", "analytics queue: " + std::to_string(n) + " event" +
+                                          (n == 1 ? "" : "s") +
+                                          " could not be written before closing (" +
+                                          flushed.error() + ")");
+        }
+        sqlite3_busy_timeout(db_, engine::kBusyTimeoutMs);
+    }
+    for (sqlite3_stmt* statement : {begin_, insert_, trim_, commit_, rollback_}) {
+        sqlite3_finalize(statement);
+    }
+}
+
+int SqliteAnalyticsQueue::Write(std::string& error) {
+    int code = Step(db_, begin_, error);
+    if (code != SQLITE_DONE) return code;
+    for (const Waiting& w : waiting_) {
+        sqlite3_bind_text(insert_, 1, w.time.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 2, w.event.name.c_str(), -1, SQLITE_TRANSIENT);
+        if (w.event.level) sqlite3_bind_int(insert_, 3, *w.event.level);
+        if (w.event.attempt) sqlite3_bind_int(insert_, 4, *w.event.attempt);
+        code = Step(db_, insert_, error);
+        sqlite3_clear_bindings(insert_);
+        if (code != SQLITE_DONE) break;
+    }
+    if (code == SQLITE_DONE) code = Step(db_, trim_, error);
+    if (code == SQLITE_DONE) code = Step(db_, commit_, error);
+    if (code == SQLITE_DONE) return SQLITE_OK;
+    if (sqlite3_get_autocommit(db_) == 0) {
+        std::string ignored;
+        (void)Step(db_, rollback_, ignored);
+    }
+    return code;
+}
+
+engine::Result<void> SqliteAnalyticsQueue::Flush() {
+    if (waiting_.empty()) return {};
+    lastTry_ = Clock::now();
+    std::string error;
+    const int code = Write(error);
+    if (code == SQLITE_OK) {
+        if (outage_) {
+            engine::Log::Info("sdk", "analytics queue: the " + std::to_string(waiting_.size()) +
+                                         " events that waited are written");
+        }
+        waiting_.clear();
+        outage_ = false;
+        return {};
+    }
+    if (!outage_) {
+        outage_ = true;
+        const std::string text = "analytics queue: events wait in memory until they can be "
+                                 "written (" + error + ")";
+        if (LockedOut(code)) {
+            engine::Log::Warning("sdk", text);
+        } else {
+            engine::Log::Error("sdk", text);
+        }
+    }
+    return engine::Error{"analytics queue: " + error};
+}
 
 bool SqliteAnalyticsQueue::Enqueue(const AnalyticsEvent& event) {
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
-    sqlite3_bind_text(insert_, 1, event.name.c_str(), -1, SQLITE_TRANSIENT);
-    if (event.level) sqlite3_bind_int(insert_, 2, *event.level);
-    if (event.attempt) sqlite3_bind_int(insert_, 3, *event.attempt);
-    const int rc = sqlite3_step(insert_);
-    sqlite3_reset(insert_);
-    if (rc != SQLITE_DONE) {
-        engine::Log::Error("sdk", std::string("analytics queue: ") + sqlite3_errmsg(db_));
-        return false;
-    }
+    waiting_.push_back({event, NowText()});
+    while (waiting_.size() > static_cast<std::size_t>(kMaxAnalyticsRows)) waiting_.pop_front();
+    (void)Flush();
     return true;
+}
+
+void SqliteAnalyticsQueue::Poll(Clock::time_point now) {
+    if (waiting_.empty() || now - lastTry_ < engine::kRetryInterval) return;
+    (void)Flush();
 }
 
 }  // namespace sdk

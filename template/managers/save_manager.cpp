@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
+#include "engine/core/utc_stamp.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 
@@ -22,6 +25,11 @@ using ordered_json = nlohmann::ordered_json;
 // A failed write is reported once until the store works again, so a full disk does not
 // flood the log while the game plays on from memory.
 bool gWriteFailureReported = false;
+
+// Keys whose last read failed. Whatever the game holds for such a key stands in for a record
+// it could not see, so nothing is written under it until a read succeeds. Load sets or clears
+// the state of its key.
+std::set<std::string> gUnread;
 
 // nlohmann keeps numbers as doubles; a float's own double (0.1f is 0.10000000149...) would
 // be written with all its digits. Going through the float's shortest text writes "0.1".
@@ -73,6 +81,47 @@ bool ReadVariable(const ordered_json& element, TVariable& out) {
     return true;
 }
 
+// A backup key's place in time: its stamp, then its number within the second (1 when none).
+std::pair<std::string, long> BackupOrder(const std::string& key, std::size_t prefixSize) {
+    const std::string rest = key.substr(prefixSize);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos) return {rest, 1};
+    return {rest.substr(0, dash), std::strtol(rest.c_str() + dash + 1, nullptr, 10)};
+}
+
+// Keeps an unreadable stored text under a new time-stamped backup key, removes all but the
+// newest kKeptBackups backups, and logs it; the store's errors go into the message.
+void KeepUnreadable(engine::PrefStore& prefs, const std::string& name, const std::string& text) {
+    const std::string prefix = SaveManager::BackupPrefix(name);
+    engine::Result<std::vector<std::string>> listed = prefs.Keys(prefix);
+    std::vector<std::string> backups = listed ? std::move(listed).value() : std::vector<std::string>();
+    // A later backup in the same second is numbered after the newest of that second (not in
+    // the first free place, which pruning may have emptied at the old end).
+    const std::string stamp = engine::UtcStampNow();
+    long last = 0;
+    for (const std::string& existing : backups) {
+        const auto [when, n] = BackupOrder(existing, prefix.size());
+        if (when == stamp) last = std::max(last, n);
+    }
+    const std::string key = prefix + stamp + (last == 0 ? "" : "-" + std::to_string(last + 1));
+    engine::Result<void> kept = prefs.Set(key, text);
+    if (kept) {
+        backups.push_back(key);
+        std::sort(backups.begin(), backups.end(), [&](const std::string& a, const std::string& b) {
+            return BackupOrder(a, prefix.size()) < BackupOrder(b, prefix.size());
+        });
+        const std::size_t extra =
+            backups.size() > static_cast<std::size_t>(SaveManager::kKeptBackups)
+                ? backups.size() - SaveManager::kKeptBackups
+                : 0;
+        for (std::size_t i = 0; i < extra; ++i) (void)prefs.Remove(backups[i]);
+    }
+    engine::Log::Error("save", "The stored record \"" + name + "\" is unreadable; " +
+                                   (kept ? "it is kept as \"" + key + "\"" :
+                                           "it could not be kept (" + kept.error() + ")") +
+                                   " and the game starts afresh");
+}
+
 }  // namespace
 
 std::string SaveManager::ToText(const SaveData& data) {
@@ -107,7 +156,7 @@ std::optional<SaveData> SaveManager::FromText(const std::string& text) {
     return data;
 }
 
-void SaveManager::Save(const std::string& _name, const SaveData* _data) {
+void SaveManager::Save(const std::string& _name, SaveData* _data) {
     if (!_data) {
         GameManager* manager = GameManager::Instance();
         if (!manager || !manager->gameData) {
@@ -117,7 +166,24 @@ void SaveManager::Save(const std::string& _name, const SaveData* _data) {
         }
         _data = manager->gameData->saveData.get();
     }
-    engine::Result<void> stored = engine::Prefs().Set(_name, ToText(*_data));
+    engine::PrefStore& prefs = engine::Prefs();
+    if (gUnread.count(_name) != 0) {
+        engine::Result<std::optional<std::string>> read = prefs.Read(_name);
+        if (!read) return;  // still unreadable: the record stays in memory (Load said so)
+        gUnread.erase(_name);
+        if (const std::optional<std::string>& text = read.value()) {
+            if (std::optional<SaveData> stored = FromText(*text)) {
+                _data->saves = std::move(stored->saves);
+                engine::Log::Info("save", "The stored record \"" + _name +
+                                              "\" can be read again; the game goes on from it");
+                return;
+            }
+            KeepUnreadable(prefs, _name, *text);
+        }
+        engine::Log::Info("save", "The stored record \"" + _name +
+                                      "\" can be read again; the game stores its record there");
+    }
+    engine::Result<void> stored = prefs.Set(_name, ToText(*_data));
     if (stored) {
         gWriteFailureReported = false;
     } else if (!gWriteFailureReported) {
@@ -130,18 +196,24 @@ void SaveManager::Save(const std::string& _name, const SaveData* _data) {
 
 std::shared_ptr<SaveData> SaveManager::Load(const std::string& _name) {
     engine::PrefStore& prefs = engine::Prefs();
-    if (std::optional<std::string> text = prefs.Get(_name)) {
-        if (std::optional<SaveData> data = FromText(*text)) {
-            return std::make_shared<SaveData>(std::move(*data));
+    engine::Result<std::optional<std::string>> read = prefs.Read(_name);
+    if (!read) read = prefs.Read(_name);  // a one-off failure costs the player nothing
+    if (!read) {
+        gUnread.insert(_name);
+        engine::Log::Error("save", "The stored record \"" + _name + "\" cannot be read (" +
+                                       read.error() +
+                                       "); the game plays from memory and stores nothing there "
+                                       "until it can be read");
+    } else {
+        gUnread.erase(_name);
+        if (const std::optional<std::string>& text = read.value()) {
+            if (std::optional<SaveData> data = FromText(*text)) {
+                return std::make_shared<SaveData>(std::move(*data));
+            }
+            // Never let an unreadable record stop the game from starting: keep it aside for a
+            // person to look at, then start as on a first run.
+            KeepUnreadable(prefs, _name, *text);
         }
-        // Never let an unreadable record stop the game from starting: keep it aside for a
-        // person to look at, then start as on a first run.
-        const std::string backup = _name + ".corrupt";
-        engine::Result<void> kept = prefs.Set(backup, *text);
-        engine::Log::Error("save", "The stored record \"" + _name + "\" is unreadable; " +
-                                       (kept ? "it is kept as \"" + backup + "\"" :
-                                               "it could not be kept (" + kept.error() + ")") +
-                                       " and the game starts afresh");
     }
 
     GameManager* manager = GameManager::Instance();

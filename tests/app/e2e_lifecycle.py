@@ -166,7 +166,8 @@ with tempfile.TemporaryDirectory() as data:
     loads = [e["payload"]["int"] for e in trace if e.get("channel") == "OnLoad"]
     check(loads == [1], f"starts afresh, got {loads}")
     db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
-    kept = db.execute("SELECT value FROM prefs WHERE key='DogRunSave.corrupt'").fetchone()
+    kept = db.execute("SELECT value FROM prefs "
+                      "WHERE substr(key, 1, 19) = 'DogRunSave.corrupt-'").fetchone()
     db.close()
     check(kept == ("{not json",), f"corrupt text kept: {kept}")
 

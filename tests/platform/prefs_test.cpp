@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -43,6 +48,67 @@ TEST(FailingPrefStore, RefusesWhileSwitchedOffAndKeepsWhatWasThere) {
     EXPECT_FALSE(store.Set("record", "lost again").ok());
     EXPECT_EQ(store.Get("record"), "kept");
     EXPECT_EQ(store.failedWrites, 2);
+}
+
+TEST(MemoryPrefStore, RemovesAndListsKeysByPrefixInByteOrder) {
+    MemoryPrefStore store;
+    for (const char* key : {"Save.corrupt-2", "Save", "Save.corrupt-1", "Save.corrupt", "Sav", "Other"}) {
+        ASSERT_TRUE(store.Set(key, "x").ok());
+    }
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(store.Keys("Save.corrupt-").value(), (Keys{"Save.corrupt-1", "Save.corrupt-2"}));
+    EXPECT_EQ(store.Keys("Save").value(),
+              (Keys{"Save", "Save.corrupt", "Save.corrupt-1", "Save.corrupt-2"}));
+    EXPECT_EQ(store.Keys("").value().size(), 6u) << "the empty prefix lists every key";
+    EXPECT_TRUE(store.Keys("Zzz").value().empty());
+
+    ASSERT_TRUE(store.Remove("Save.corrupt-1").ok());
+    ASSERT_TRUE(store.Remove("never stored").ok()) << "removing nothing is no error";
+    EXPECT_FALSE(store.Has("Save.corrupt-1"));
+    EXPECT_EQ(store.Keys("Save.corrupt-").value(), (Keys{"Save.corrupt-2"}));
+}
+
+// A failed read is an error, not an absent value; Get and Has, for settings, read it as absent
+// and say so.
+TEST(FailingPrefStore, FailsReadsOnDemandWithoutTouchingTheValues) {
+    FailingPrefStore store;
+    store.failWrites = false;
+    ASSERT_TRUE(store.Set("record", "kept").ok());
+    std::vector<std::string> errors;
+    Log::SetConsoleEnabled(false);
+    const int sink = Log::AddSink([&](const LogRecord& r) {
+        if (r.level == LogLevel::Error) errors.emplace_back(r.text);
+    });
+
+    store.failReads = true;
+    const auto read = store.Read("record");
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().find("record"), std::string::npos) << read.error();
+    EXPECT_FALSE(store.Keys("").ok());
+    EXPECT_EQ(store.Get("record"), std::nullopt);
+    EXPECT_FALSE(store.Has("record"));
+    EXPECT_EQ(errors.size(), 2u) << "Get and Has each log the failed read";
+    EXPECT_EQ(store.failedReads, 4);
+
+    store.failReads = false;
+    store.failNextReads = 2;
+    EXPECT_FALSE(store.Read("record").ok());
+    EXPECT_FALSE(store.Read("record").ok());
+    EXPECT_EQ(store.Read("record").value(), "kept") << "only the next two reads fail";
+    EXPECT_EQ(store.failedReads, 6);
+
+    Log::RemoveSink(sink);
+    Log::SetConsoleEnabled(true);
+}
+
+TEST(FailingPrefStore, RefusesRemovalsWhileWritesAreOff) {
+    FailingPrefStore store;
+    store.failWrites = false;
+    ASSERT_TRUE(store.Set("record", "kept").ok());
+    store.failWrites = true;
+    EXPECT_FALSE(store.Remove("record").ok());
+    EXPECT_EQ(store.Get("record"), "kept");
+    EXPECT_EQ(store.failedWrites, 1);
 }
 
 class InstalledPrefs : public ::testing::Test {

@@ -9,9 +9,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/platform/peer_process.h"
+#include "tests/platform/store_damage.h"
 #include "tests/platform/temp_folder.h"
 
 extern char** environ;
@@ -19,8 +22,7 @@ extern char** environ;
 namespace engine {
 namespace {
 
-using testing_support::ReadFile;
-using testing_support::TempFolder;
+using namespace testing_support;
 
 // A connection of the test's own, beside the store's: what another module or another copy of
 // the game would see.
@@ -208,11 +210,19 @@ TEST(SqlitePrefStoreOpen, ReportsUnusablePathsAsErrors) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
-TEST_F(SqlitePrefStoreTest, FailedReadIsLoggedAndReadsAsAbsent) {
+// A read that fails is an error, never an absent value: the save manager must not take it for
+// a first run. Get, for settings, logs it once and reads absent.
+TEST_F(SqlitePrefStoreTest, AFailedReadIsAnErrorNotAnAbsentValue) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->Set("record", "saved").ok());
     Exec(store->Handle(), "ALTER TABLE prefs RENAME TO moved_away");
+
+    const Result<std::optional<std::string>> read = store->Read("record");
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().find("record"), std::string::npos) << read.error();
+    EXPECT_NE(read.error().find(path), std::string::npos) << read.error();
+    EXPECT_FALSE(store->Keys("").ok());
 
     std::vector<std::string> errors;
     Log::SetConsoleEnabled(false);
@@ -222,10 +232,29 @@ TEST_F(SqlitePrefStoreTest, FailedReadIsLoggedAndReadsAsAbsent) {
     const std::optional<std::string> value = store->Get("record");
     Log::RemoveSink(sink);
     Log::SetConsoleEnabled(true);
-
     EXPECT_EQ(value, std::nullopt);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("record"), std::string::npos) << errors[0];
+}
+
+TEST_F(SqlitePrefStoreTest, RemovesAndListsKeysByPrefixAcrossReopen) {
+    const std::vector<std::string> keys = {"Save.corrupt-1", "Save.corrupt-2", "Save.corrupt%",
+                                           "Save", "Save.corrupt_x", std::string("Save.c\0", 7)};
+    {
+        auto store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        for (const std::string& key : keys) ASSERT_TRUE(store->Set(key, "x").ok());
+        ASSERT_TRUE(store->Remove("Save.corrupt-1").ok());
+        ASSERT_TRUE(store->Remove("never stored").ok());
+    }
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->Has("Save.corrupt-1"));
+    // LIKE-style characters in keys and prefixes are plain bytes here.
+    EXPECT_EQ(store->Keys("Save.corrupt").value(),
+              (std::vector<std::string>{"Save.corrupt%", "Save.corrupt-2", "Save.corrupt_x"}));
+    EXPECT_EQ(store->Keys("Save.corrupt_").value(), (std::vector<std::string>{"Save.corrupt_x"}));
+    EXPECT_EQ(store->Keys("").value().size(), keys.size() - 1);
 }
 
 // Makes every write to the prefs table fail inside the transaction, after BEGIN succeeded,
@@ -269,22 +298,208 @@ TEST_F(FailingWrites, FailedSaveKeepsTheOldValueAndTheNextSaveWorks) {
               (std::vector<std::vector<std::string>>{{"fresh", "value"}, {"record", "new"}}));
 }
 
-TEST_F(SqlitePrefStoreTest, SaveFailsCleanlyWhileAnotherConnectionHoldsTheWriteLock) {
-    auto store = OpenStore();
-    ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(store->Set("record", "old").ok());
+// Another program holding the file's write lock (a tool's BEGIN EXCLUSIVE) must not stall the
+// game: the write waits in memory (the game reads it back at once), with one warning however
+// many writes wait, and goes to the file at the next write or poll once the lock is free.
+class LockedOut : public SqlitePrefStoreTest {
+protected:
+    void SetUp() override {
+        store = OpenStore();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Set("record", "old").ok());
+        ASSERT_TRUE(store->Set("gone", "soon").ok());
+        Log::SetConsoleEnabled(false);
+        sink = Log::AddSink([this](const LogRecord& r) {
+            log.push_back(std::string(LogLevelName(r.level)) + ": " + std::string(r.text));
+        });
+        holder = std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER,
+                                               std::vector<std::string>{"hold", path});
+        ASSERT_EQ(holder->ReadLine(), "held");
+    }
+    void TearDown() override {
+        holder.reset();
+        store.reset();
+        Log::RemoveSink(sink);
+        Log::SetConsoleEnabled(true);
+    }
+    // What another connection finds in the file.
+    std::vector<std::vector<std::string>> InTheFile() {
+        RawConnection raw(path);
+        return Rows(raw.Handle(), "SELECT key, value FROM prefs ORDER BY key");
+    }
+    int Count(const std::string& level) const {
+        int n = 0;
+        for (const std::string& line : log) n += line.rfind(level + ": ", 0) == 0;
+        return n;
+    }
 
-    RawConnection other(path);
-    Exec(other.Handle(), "BEGIN IMMEDIATE");
-    const Result<void> saved = store->Set("record", "new");  // waits out the busy timeout
-    ASSERT_FALSE(saved.ok());
-    EXPECT_NE(saved.error().find("locked"), std::string::npos) << saved.error();
-    EXPECT_EQ(store->Get("record"), "old") << "a reader is not blocked by the writer";
-    Exec(other.Handle(), "ROLLBACK");
+    std::unique_ptr<SqlitePrefStore> store;
+    std::unique_ptr<PeerProcess> holder;
+    std::vector<std::string> log;
+    int sink = 0;
+};
 
+TEST_F(LockedOut, WritesWaitInMemoryAndGoInOneTransactionOnceTheLockIsFree) {
+    using Table = std::vector<std::vector<std::string>>;
     ASSERT_TRUE(store->Set("record", "new").ok());
-    EXPECT_EQ(Rows(other.Handle(), "SELECT value FROM prefs WHERE key = 'record'"),
-              (std::vector<std::vector<std::string>>{{"new"}}));
+    ASSERT_TRUE(store->Set("record", "newer").ok());
+    ASSERT_TRUE(store->Set("added", "value").ok());
+    ASSERT_TRUE(store->Remove("gone").ok());
+    EXPECT_TRUE(store->HasDeferredWrites());
+
+    EXPECT_EQ(store->Get("record"), "newer") << "the game reads what it wrote";
+    EXPECT_FALSE(store->Has("gone"));
+    EXPECT_EQ(store->Keys("").value(), (std::vector<std::string>{"added", "record"}));
+    EXPECT_EQ(InTheFile(), (Table{{"gone", "soon"}, {"record", "old"}}));
+    EXPECT_EQ(Count("warning"), 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(Count("error"), 0) << ::testing::PrintToString(log);
+
+    // The poll retries once a second, not every frame: still held, still waiting.
+    const auto now = SqlitePrefStore::Clock::now();
+    store->Poll(now + kRetryInterval);
+    EXPECT_TRUE(store->HasDeferredWrites());
+
+    ASSERT_EQ(holder->Finish(), 0);
+    store->Poll(now);  // within the second of the last try: nothing yet
+    EXPECT_TRUE(store->HasDeferredWrites());
+    EXPECT_EQ(InTheFile(), (Table{{"gone", "soon"}, {"record", "old"}}));
+    store->Poll(SqlitePrefStore::Clock::now() + kRetryInterval);
+    EXPECT_FALSE(store->HasDeferredWrites());
+    EXPECT_EQ(InTheFile(), (Table{{"added", "value"}, {"record", "newer"}}));
+    EXPECT_EQ(Count("warning"), 1) << "one warning for the whole outage";
+}
+
+TEST_F(LockedOut, TheNextWriteAfterTheOutageTakesTheWaitingOnesWithIt) {
+    using Table = std::vector<std::vector<std::string>>;
+    ASSERT_TRUE(store->Set("record", "new").ok());
+    ASSERT_EQ(holder->Finish(), 0);
+    ASSERT_TRUE(store->Set("other", "value").ok());
+    EXPECT_FALSE(store->HasDeferredWrites());
+    EXPECT_EQ(InTheFile(), (Table{{"gone", "soon"}, {"other", "value"}, {"record", "new"}}));
+
+    // A second outage is a new one, worth saying again.
+    PeerProcess again(DOGRUN_PREFS_PEER, {"hold", path});
+    ASSERT_EQ(again.ReadLine(), "held");
+    ASSERT_TRUE(store->Set("record", "newest").ok());
+    EXPECT_EQ(Count("warning"), 2);
+    ASSERT_EQ(again.Finish(), 0);
+}
+
+TEST_F(LockedOut, ClosingWritesWhatWaitsOnceTheLockIsFreeAndSaysWhatItCouldNot) {
+    using Table = std::vector<std::vector<std::string>>;
+    ASSERT_TRUE(store->Set("record", "new").ok());
+    store.reset();  // still held: closing waits for the lock, then gives up
+    EXPECT_EQ(Count("error"), 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(InTheFile(), (Table{{"gone", "soon"}, {"record", "old"}}))
+        << "what could not be written is lost, and nothing else";
+    ASSERT_EQ(holder->Finish(), 0);
+
+    store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    PeerProcess again(DOGRUN_PREFS_PEER, {"hold", path});
+    ASSERT_EQ(again.ReadLine(), "held");
+    ASSERT_TRUE(store->Set("record", "new").ok());
+    ASSERT_EQ(again.Finish(), 0);  // free before the store closes
+    store.reset();
+    EXPECT_EQ(InTheFile(), (Table{{"gone", "soon"}, {"record", "new"}}));
+    EXPECT_EQ(Count("error"), 1);
+}
+
+// A file that is damaged anywhere does not open: the damage is found at the start, before a
+// session is spent on a record that cannot be read, and the file is left as it was.
+TEST(SqlitePrefStoreOpen, RefusesADamagedFileAndLeavesItAlone) {
+    for (const StoreDamage& damage : StoreDamages()) {
+        SCOPED_TRACE(damage.why);
+        TempFolder folder;
+        const auto file = folder / kPrefsFileName;
+        MakeSoundStore(file);
+        damage.apply(file);
+        const std::string before = ReadFile(file);
+
+        const auto opened = SqlitePrefStore::Open(file.string());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(file.string()), std::string::npos) << opened.error();
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_EQ(CheckStoreFile(file.string()).verdict, StoreFileCheck::Verdict::Damaged);
+    }
+}
+
+TEST(SqlitePrefStoreCheck, CallsOnlyConfirmedDamageDamage) {
+    using Verdict = StoreFileCheck::Verdict;
+    TempFolder folder;
+    const auto sound = folder / "sound.sqlite3";
+    MakeSoundStore(sound);
+    const auto empty = folder / "empty.sqlite3";
+    std::ofstream(empty).flush();
+    const auto foreign = folder / "foreign.sqlite3";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        Exec(db, "CREATE TABLE prefs(name TEXT)");
+        sqlite3_close(db);
+    }
+    struct Case {
+        const char* why;
+        std::filesystem::path path;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"a sound store", sound, Verdict::Sound},
+        {"no file at all", folder / "missing.sqlite3", Verdict::Sound},
+        {"an empty file (SQLite's empty database)", empty, Verdict::Sound},
+        {"a prefs table that is not the store's", foreign, Verdict::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const StoreFileCheck check = CheckStoreFile(c.path.string());
+        EXPECT_EQ(check.verdict, c.verdict) << check.why;
+    }
+    EXPECT_EQ(ReadFile(sound).size(), 4u * kPageSize) << "looking changes nothing";
+}
+
+TEST(SqlitePrefStoreRows, ReadsThroughTheWalOfAStoreAnotherConnectionHasOpen) {
+    TempFolder folder;
+    const auto file = folder / kPrefsFileName;
+    auto opened = SqlitePrefStore::Open(file.string());
+    ASSERT_TRUE(opened.ok());
+    SqlitePrefStore& store = *opened.value();
+    Exec(store.Handle(), "PRAGMA wal_autocheckpoint=0");  // the values stay in the WAL
+    ASSERT_TRUE(store.Set(kRecordKey, kLevel5).ok());
+    ASSERT_TRUE(store.Set("Muted", "1").ok());
+    ASSERT_GT(std::filesystem::file_size(folder / "prefs.sqlite3-wal"), 0u);
+
+    const StoreRows read = ReadStoreRows(file.string());
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.rows, (std::map<std::string, std::string>{{kRecordKey, kLevel5}, {"Muted", "1"}}));
+}
+
+TEST(SqlitePrefStoreRows, ReadsADamagedTableFromBothEndsUpToTheDamage) {
+    TempFolder folder;
+    const auto file = folder / kPrefsFileName;
+    constexpr int kRows = 60;
+    {
+        auto opened = SqlitePrefStore::Open(file.string());
+        ASSERT_TRUE(opened.ok());
+        // Rows of 600 bytes: six to a page, ten pages of them.
+        for (int i = 0; i < kRows; ++i) {
+            ASSERT_TRUE(opened.value()->Set("key" + std::to_string(100 + i),
+                                            "row" + std::to_string(100 + i) + std::string(600, '.'))
+                            .ok());
+        }
+    }
+    // The page holding row 130, in the middle of the table.
+    const std::string bytes = ReadFile(file);
+    const std::size_t at = bytes.find("row130");
+    ASSERT_NE(at, std::string::npos);
+    ScribblePage(file, static_cast<int>(at / kPageSize) + 1);
+
+    const StoreRows read = ReadStoreRows(file.string());
+    EXPECT_NE(read.error, "");
+    EXPECT_EQ(read.rows.count("key100"), 1u) << "the rows before the damage";
+    EXPECT_EQ(read.rows.count("key159"), 1u) << "the rows after it";
+    EXPECT_EQ(read.rows.count("key130"), 0u);
+    EXPECT_GT(read.rows.size(), static_cast<std::size_t>(kRows) - 10) << "only that page is lost";
+    EXPECT_EQ(read.rows.at("key159"), "row159" + std::string(600, '.'));
 }
 
 // Runs prefs_peer with the arguments and returns its exit status (-1 if it did not exit).

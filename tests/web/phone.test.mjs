@@ -123,6 +123,7 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.equal(s.pixelRatio, 2);
     assert.deepEqual(s.screen, [viewport.width * 2, viewport.height * 2]);
     assert.equal(s.errors, 0, s.lastError);
+    assert.equal(s.prefs, "localStorage", "the only tab keeps the record");
     await page.screenshot({ path: join(shotDir, "title.png") });
   });
 
@@ -200,6 +201,28 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.equal(game.errors, 0, `the game logged ${game.errors} errors, the last: ${game.lastError}`);
   });
 
+  await t.test("a second tab plays from memory and leaves the first tab's record alone", async () => {
+    // A record the game would rewrite (keep aside, start afresh) if it kept the record.
+    await page.evaluate((key) => localStorage.setItem(key, "not a record"), recordKey);
+    const second = await context.newPage();
+    second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
+    await second.goto(url);
+    await second.waitForFunction(() => window.dogrunPage.firstFrameAt !== null || window.dogrunPage.error,
+                                 null, { timeout: 60000 });
+    const s = await waitFrames(second, 5);
+    assert.equal(s.prefs, "memory");
+    assert.equal(s.warnings, 1, "it says so once");
+    assert.equal((await state(page)).prefs, "localStorage", "the first tab keeps the record");
+    const button = cssPoint(s, 540, 0.3 * 1080 * s.screen[1] / s.screen[0], viewport);
+    await second.touchscreen.tap(button.x, button.y);
+    const game = await waitForState(second, (g) => g.scene === 1 && g.levelLabel !== "", "the second tab's game");
+    assert.equal(game.levelLabel, "Level 1");
+    const stored = await page.evaluate((key) => [localStorage.getItem(key),
+      Object.keys(localStorage).filter((k) => k.startsWith(key + ".corrupt"))], recordKey);
+    assert.deepEqual(stored, ["not a record", []], "the second tab wrote nothing");
+    await second.close();  // lets go of nothing: the first tab still holds the claim
+  });
+
   await t.test("an unreadable record is kept aside and the game starts over", async () => {
     await page.evaluate((key) => localStorage.setItem(key, "not a record"), recordKey);
     await page.reload();
@@ -209,10 +232,10 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     await page.touchscreen.tap(button.x, button.y);
     const game = await waitForState(page, (g) => g.scene === 1 && g.levelLabel !== "", "the game scene");
     assert.equal(game.levelLabel, "Level 1");
-    const kept = await page.evaluate((key) => [localStorage.getItem(key + ".corrupt"),
-                                               JSON.parse(localStorage.getItem(key)).saves.length],
-                                     recordKey);
-    assert.equal(kept[0], "not a record");
+    const kept = await page.evaluate((key) => [
+      Object.keys(localStorage).filter((k) => k.startsWith(key + ".corrupt-")).map((k) => localStorage.getItem(k)),
+      JSON.parse(localStorage.getItem(key)).saves.length], recordKey);
+    assert.deepEqual(kept[0], ["not a record"], "kept once, under a time-stamped key");
     assert.ok(kept[1] >= 1, "a fresh record is stored");
     assert.equal(game.errors, 1, "the unreadable record is the one error");
     assert.match(game.lastError, /DogRunSave\.corrupt/);

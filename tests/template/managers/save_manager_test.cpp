@@ -23,6 +23,7 @@ using Quorrin::Managers::SaveData;
 using Quorrin::Managers::SaveManager;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 TVariable Int(const std::string& name, std::int32_t v) {
     return TVariable(name, VariableType::Int, v);
@@ -225,7 +226,7 @@ TEST_F(SaveManagerRun, AStoredRecordWithoutLevelIsUsedUnchanged) {
 
     EXPECT_THAT(data->saveData->saves, ElementsAre(Int("Bones", 3)));
     EXPECT_EQ(Stored(), text);
-    EXPECT_FALSE(prefs.Has(std::string(kSaveKey) + ".corrupt"));
+    EXPECT_TRUE(prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value().empty());
     // Both load channels carry the empty variable, each read logging its miss.
     EXPECT_THAT(JournalOf("raise OnLoad"),
                 ElementsAre("1 end of frame: raise OnLoad <empty>",
@@ -274,7 +275,11 @@ TEST_P(UnreadableRecord, IsKeptAsideAndTheGameStartsAsOnAFirstRun) {
     ASSERT_FALSE(errors.empty());
     EXPECT_THAT(errors[0], HasSubstr("\"DogRunSave\""));
     EXPECT_THAT(errors[0], HasSubstr("unreadable"));
-    EXPECT_EQ(prefs.Get(std::string(kSaveKey) + ".corrupt"), text);
+    const std::vector<std::string> backups = prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_THAT(backups[0], MatchesRegex("DogRunSave\\.corrupt-[0-9]{8}T[0-9]{6}Z"));
+    EXPECT_EQ(prefs.Get(backups[0]), text);
+    EXPECT_THAT(errors[0], HasSubstr(backups[0]));
     EXPECT_EQ(Stored(), kFirstRunText);
     EXPECT_THAT(JournalOf("raise"),
                 ElementsAre("1 start: raise OnAwake", "1 end of frame: raise OnLoad Level=1",
@@ -344,11 +349,145 @@ TEST_F(SaveManagerRun, ReadableButOddRecordsAreKeptAsTheyAre) {
 
         EXPECT_EQ(Stored(), c.text);
         EXPECT_EQ(prefs.writes.size(), 1u) << "only the test's own write";
-        EXPECT_FALSE(prefs.Has(std::string(kSaveKey) + ".corrupt"));
+        EXPECT_TRUE(prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value().empty());
         const std::optional<SaveData> read = SaveManager::FromText(c.text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(data->saveData->saves, read->saves);
         EXPECT_EQ(FramesOf("raise OnStart").back(), 3u) << "the round starts all the same";
+    }
+}
+
+TEST_F(SaveManagerRun, KeepsTheLastThreeUnreadableRecordsAndLeavesOlderBackupsAlone) {
+    // What an earlier version of the game kept is not one of the time-stamped backups.
+    ASSERT_TRUE(prefs.Set(std::string(kSaveKey) + ".corrupt", "from an older game").ok());
+    for (int i = 1; i <= 5; ++i) {
+        NewRun();
+        ASSERT_TRUE(prefs.Set(kSaveKey, "broken " + std::to_string(i)).ok());
+        LoadRound();
+        Step();
+        EXPECT_EQ(Stored(), kFirstRunText);
+    }
+    // Within one second the backups are numbered; a stamp sorts before its numbered ones.
+    const std::vector<std::string> backups = prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
+    std::vector<std::string> kept;
+    for (const std::string& key : backups) kept.push_back(prefs.Get(key).value_or("?"));
+    EXPECT_THAT(kept, ElementsAre("broken 3", "broken 4", "broken 5")) << ::testing::PrintToString(backups);
+    EXPECT_EQ(prefs.Get(std::string(kSaveKey) + ".corrupt"), "from an older game");
+}
+
+// --- A store that cannot be read ------------------------------------------------------------
+
+// The stored record says Level 5, but the store's reads fail: the game must not take that for
+// a first run and write Level 1 over it.
+class UnreadableStore : public RoundTest {
+protected:
+    UnreadableStore() {
+        failing.failWrites = false;
+        EXPECT_TRUE(failing.Set(kSaveKey, LevelRecordText(5)).ok());
+        failing.failReads = true;
+        engine::SetPrefs(&failing);
+    }
+    ~UnreadableStore() override { engine::SetPrefs(&prefs); }
+
+    /// What the store holds under the game's key, looked at past the failing reads.
+    std::string InStore() const {
+        const auto it = failing.Values().find(kSaveKey);
+        return it == failing.Values().end() ? "" : it->second;
+    }
+    int ReadErrors() const {
+        int n = 0;
+        for (const std::string& e : Errors()) n += e.find("cannot be read") != std::string::npos;
+        return n;
+    }
+    /// A round played to its win: the press in frame 4, the win in frame 5 (after `before`).
+    void PlayAWin(std::function<void()> before = nullptr) {
+        LoadRound();
+        At(4, [&] { manager->PlayGame(); });
+        At(5, [this, before] {
+            if (before) before();
+            OnWin->Raise();
+        });
+        StepThrough(5 + 72);
+    }
+
+    engine::FailingPrefStore failing;
+};
+
+TEST_F(UnreadableStore, TheGamePlaysAFirstRunRecordFromMemoryAndNeverWritesOverTheStoredOne) {
+    PlayAWin();
+
+    EXPECT_THAT(JournalOf("raise OnLoad"),
+                ElementsAre("1 end of frame: raise OnLoad Level=1",
+                            "2 end of frame: raise OnLoadComplete Level=1"));
+    EXPECT_EQ(LevelInMemory(), TValue(std::int32_t{2})) << "the win counts in memory";
+    EXPECT_THAT(FramesOf("raise OnEnd"), ElementsAre(5u + 72u)) << "the round ends as ever";
+    EXPECT_EQ(InStore(), LevelRecordText(5));
+    EXPECT_EQ(failing.Values().size(), 1u) << "nothing written, not even a backup";
+    EXPECT_EQ(ReadErrors(), 1) << ::testing::PrintToString(Errors());
+    EXPECT_THAT(Errors()[0], HasSubstr("\"DogRunSave\""));
+    EXPECT_GE(failing.failedReads, 4) << "two reads at the start, one before each save";
+}
+
+TEST_F(UnreadableStore, AOneOffFailedReadCostsNothing) {
+    failing.failReads = false;
+    failing.failNextReads = 1;
+    LoadRound();
+    StepThrough(2);
+    EXPECT_THAT(JournalOf("raise OnLoad"),
+                ElementsAre("1 end of frame: raise OnLoad Level=5",
+                            "2 end of frame: raise OnLoadComplete Level=5"));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(InStore(), LevelRecordText(5));
+}
+
+TEST_F(UnreadableStore, OnceReadsWorkAgainTheNextSaveGoesOnFromWhatTheStoreHolds) {
+    struct Case {
+        const char* why;
+        std::optional<std::string> stored;  // what the store holds when reads come back
+        std::int32_t levelInMemory;         // after the win's saves
+        std::string storedAfter;
+        std::optional<std::string> backup;
+    };
+    const Case cases[] = {
+        {"the stored record is the player's progress: the game takes it back, writes nothing new",
+         LevelRecordText(5), 5, LevelRecordText(5), std::nullopt},
+        {"the record is gone: the one in memory is stored", std::nullopt, 2, LevelRecordText(2),
+         std::nullopt},
+        {"the stored text is unreadable: it is kept aside and the one in memory stored",
+         std::string("{garbage"), 2, LevelRecordText(2), std::string("{garbage")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        NewRun();
+        log.clear();
+        failing = engine::FailingPrefStore();
+        failing.failWrites = false;
+        ASSERT_TRUE(failing.Set(kSaveKey, LevelRecordText(5)).ok());
+        failing.failReads = true;
+
+        PlayAWin([&] {
+            failing.failReads = false;
+            if (c.stored) {
+                ASSERT_TRUE(failing.Set(kSaveKey, *c.stored).ok());
+            } else {
+                ASSERT_TRUE(failing.Remove(kSaveKey).ok());
+            }
+        });
+
+        EXPECT_EQ(LevelInMemory(), TValue(c.levelInMemory));
+        EXPECT_EQ(InStore(), c.storedAfter);
+        const std::vector<std::string> backups =
+            failing.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
+        if (c.backup) {
+            ASSERT_EQ(backups.size(), 1u);
+            EXPECT_EQ(failing.Get(backups[0]), *c.backup);
+        } else {
+            EXPECT_TRUE(backups.empty());
+        }
+        EXPECT_EQ(ReadErrors(), 1) << ::testing::PrintToString(Errors());
+        // And from now on saves go through as usual.
+        data->SetSave("Level", std::int32_t{9});
+        EXPECT_EQ(InStore(), LevelRecordText(9));
     }
 }
 
