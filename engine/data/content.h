@@ -100,7 +100,8 @@ public:
     /// (World::RegisterScene); the scene is built from its file at every load, during the
     /// world's scene load. A listed file that is missing or not JSON is reported and its
     /// index left unregistered. Fails when build.json is missing (nothing reported: the
-    /// caller says so) or has no scene list (reported, with a summary as the error).
+    /// caller says so) or has no scene list, or an empty one (reported, with a summary as the
+    /// error).
     Result<void> RegisterBuildScenes();
     /// The same, for the world this content belongs to (`world` must be it).
     Result<void> RegisterBuildScenes(World& world);

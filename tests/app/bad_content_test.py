@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The program on broken designer data: each case damages a copy of the shipped content, runs
+dogrun (the content check, or a short headless game) and expects its exit status and the
+messages that name the fault. Nothing may crash or hang: a run that does not end within the
+guard below fails the case.
+
+usage: bad_content_test.py DOGRUN CONTENT_DIR
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+dogrun = sys.argv[1]
+content = sys.argv[2]
+GUARD = 60  # seconds: far beyond what any of these runs needs; only a hang reaches it
+
+
+def load(path):
+    with open(path) as f:
+        return json.loads("".join(l for l in f if not l.lstrip().startswith("//")))
+
+
+def save(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f)
+
+
+def edit(folder, path, change):
+    """Loads a content file, lets `change` alter the document, writes it back."""
+    full = os.path.join(folder, path)
+    doc = load(full)
+    change(doc)
+    save(full, doc)
+
+
+def objects(doc):
+    """Every object of a scene or template document, children included."""
+    todo = list(doc.get("objects", [doc]))
+    while todo:
+        o = todo.pop()
+        yield o
+        todo.extend(o.get("children", []))
+
+
+def components(doc, kind):
+    for o in objects(doc):
+        for c in o.get("components", []):
+            if c.get("type") == kind:
+                yield c
+
+
+def set_level_count(count):
+    def change(doc):
+        for c in components(doc, "LevelManager"):
+            c["levelCount"] = count
+    return lambda folder: edit(folder, "scenes/game.json", change)
+
+
+def empty_scene_list(folder):
+    save(os.path.join(folder, "build.json"), {"scenes": []})
+
+
+def link_out(folder):
+    os.remove(os.path.join(folder, "Levels", "3.json"))
+    os.symlink("/etc/passwd", os.path.join(folder, "Levels", "3.json"))
+
+
+def huge_file(folder):
+    # 200 MB without the disk space: a file with a hole.
+    with open(os.path.join(folder, "templates", "levels", "Level1.json"), "r+b") as f:
+        f.truncate(200 << 20)
+
+
+CHECK = ["--check-content"]
+GAME = ["--headless", "--frames", "30", "--scene", "1"]
+
+# (why, damage, arguments, exit status, patterns every one of which stderr must match)
+CASES = [
+    ("an empty scene list fails the check", empty_scene_list, CHECK, 1,
+     [r"content/build.json: /scenes: the scene list is empty"]),
+    ("an empty scene list is bad content, not a bad argument", empty_scene_list,
+     ["--headless", "--frames", "3"], 1,
+     [r"the scene list is empty", r"content/build.json has no usable scene list"]),
+    ("two billion levels: one message for the missing run, at once", set_level_count(2147483647),
+     CHECK, 1,
+     [r"^content/Levels/13.json to content/Levels/2147483647.json: the level manager counts "
+      r"2147483647 levels, but there are no Levels 13 to 2147483647$", r"1 problem in"]),
+    ("a link out of the content folder is refused", link_out, CHECK, 1,
+     [r"content/Levels/3.json leads out of the content folder \(to /etc/passwd\)"]),
+    ("a 200 MB file is refused unread", huge_file, CHECK, 1,
+     [r"content/templates/levels/Level1.json is 200.0 MB \(209715200 bytes\); a content file "
+      r"may be at most 4 MB"]),
+]
+
+
+def main():
+    failures = 0
+    with tempfile.TemporaryDirectory() as temp:
+        for i, (why, damage, args, status, patterns) in enumerate(CASES):
+            folder = os.path.join(temp, "content%d" % i)
+            shutil.copytree(content, folder)
+            damage(folder)
+            command = [dogrun] + args + ["--content", folder, "--data-dir",
+                                         os.path.join(temp, "data%d" % i)]
+            try:
+                run = subprocess.run(command, capture_output=True, text=True, timeout=GUARD)
+            except subprocess.TimeoutExpired:
+                print("FAIL %s: no end after %d s" % (why, GUARD))
+                failures += 1
+                continue
+            problems = []
+            if run.returncode != status:
+                problems.append("exit status %d, expected %d" % (run.returncode, status))
+            for p in patterns:
+                if not re.search(p, run.stderr, re.MULTILINE):
+                    problems.append("no line matching %r" % p)
+            if problems:
+                failures += 1
+                print("FAIL %s: %s\n--- stderr:\n%s" % (why, "; ".join(problems), run.stderr[-3000:]))
+            else:
+                print("ok   %s" % why)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
