@@ -239,8 +239,15 @@ struct Content::State {
                     object.transform().SetLocalRotation(r);
             } else if (key == "scale") {
                 glm::vec3 s(1.0f);
-                if (FieldCodec<glm::vec3>::Read(value, s, ctx))
-                    object.transform().SetLocalScale(s);
+                if (FieldCodec<glm::vec3>::Read(value, s, ctx)) {
+                    if (detail::Numbers<glm::vec3>::Within(s, -kMaxObjectScale, kMaxObjectScale)) {
+                        object.transform().SetLocalScale(s);
+                    } else {
+                        ctx.Expected(detail::LimitText(false, false, -kMaxObjectScale,
+                                                       kMaxObjectScale),
+                                     value);
+                    }
+                }
             } else if (key == "overrides") {
                 if (!fromTemplate && o.contains("template")) {
                     // The stand-in of a template that could not be loaded: its error is

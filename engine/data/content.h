@@ -23,7 +23,8 @@
 // An object: "name" (default "GameObject"), "tag" (default "Untagged"), "active" (default
 // true), "persistent" (top-level objects only: created on the scene's first load, kept across
 // later loads), "position" [x, y, z], "rotation" (see codecs.h), "scale" [x, y, z] (local,
-// relative to the parent), "components" — each {"type": "<registered class>", "enabled":
+// relative to the parent; each from -kMaxObjectScale to kMaxObjectScale), "components" — each
+// {"type": "<registered class>", "enabled":
 // true, <field>: <value>, ...} — and "children", objects in the same form.
 //
 // An object with "template" is a copy of that template made when the file loads; its other
@@ -82,6 +83,11 @@
 namespace engine::data {
 
 class LoadContext;
+
+/// The largest scale an object's entry may give it along any axis: 10,000, some fifteen times
+/// our longest stretched road. Larger ones are errors with the file and JSON path (a scale
+/// of 1e7 would ask the physics for a collider of that size).
+inline constexpr float kMaxObjectScale = 10000.0f;
 
 class Content : public WorldSystem {
 public:

@@ -75,6 +75,27 @@ def huge_file(folder):
         f.truncate(200 << 20)
 
 
+def huge_hydrant(folder):
+    def change(doc):
+        for c in components(doc, "BoxCollider"):
+            c["size"] = [1e7, 1e7, 1e7]
+    edit(folder, "templates/Hydrant.json", change)
+
+
+def endless_fence(folder):
+    edit(folder, "meshes/Fence.json", lambda doc: doc["groups"][0].update(count=2000000000))
+
+
+def world_sized_ground(folder):
+    # Each scale and size within its limit, their product a box of 1e11 metres.
+    def change(doc):
+        doc.setdefault("children", []).append(
+            {"name": "Huge", "scale": [10000, 10000, 10000], "children": [
+                {"name": "Ground", "scale": [10000, 1, 10000], "position": [0, -10, 0],
+                 "components": [{"type": "BoxCollider", "size": [1000, 0.001, 1000]}]}]})
+    edit(folder, "templates/levels/Level1.json", change)
+
+
 CHECK = ["--check-content"]
 GAME = ["--headless", "--frames", "30", "--scene", "1"]
 
@@ -91,6 +112,16 @@ CASES = [
       r"2147483647 levels, but there are no Levels 13 to 2147483647$", r"1 problem in"]),
     ("a link out of the content folder is refused", link_out, CHECK, 1,
      [r"content/Levels/3.json leads out of the content folder \(to /etc/passwd\)"]),
+    ("a collider of 1e7 is refused with its file and path", huge_hydrant, CHECK, 1,
+     [r"^content/templates/Hydrant.json: /components/\d+/size: expected numbers from 0 to "
+      r"100000, got \[10000000.0,10000000.0,10000000.0\]$"]),
+    ("a collider of 1e7 is refused at load: the game plays on", huge_hydrant, GAME, 0,
+     [r"content/templates/Hydrant.json: /components/\d+/size: expected numbers"]),
+    ("a world-sized collider made of sizes and scales in range plays", world_sized_ground,
+     GAME, 0, []),
+    ("a fence repeated two billion times is refused", endless_fence, CHECK, 1,
+     [r"^content/meshes/Fence.json: /groups/0/count: expected an integer from 1 to 1000, got "
+      r"2000000000$"]),
     ("a 200 MB file is refused unread", huge_file, CHECK, 1,
      [r"content/templates/levels/Level1.json is 200.0 MB \(209715200 bytes\); a content file "
       r"may be at most 4 MB"]),
