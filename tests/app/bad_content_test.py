@@ -75,6 +75,12 @@ def huge_file(folder):
         f.truncate(200 << 20)
 
 
+def cut_font(folder):
+    path = os.path.join(folder, "fonts", "DejaVuSans-Bold.ttf")
+    with open(path, "r+b") as f:
+        f.truncate(os.path.getsize(path) // 3)
+
+
 def huge_hydrant(folder):
     def change(doc):
         for c in components(doc, "BoxCollider"):
@@ -98,8 +104,10 @@ def world_sized_ground(folder):
 
 CHECK = ["--check-content"]
 GAME = ["--headless", "--frames", "30", "--scene", "1"]
+SCREENSHOT = "{temp}/picture.png"  # in the case's own temporary folder
 
-# (why, damage, arguments, exit status, patterns every one of which stderr must match)
+# (why, damage, arguments, exit status, patterns every one of which the output must match —
+# a pattern given as (pattern, n) must match exactly n lines)
 CASES = [
     ("an empty scene list fails the check", empty_scene_list, CHECK, 1,
      [r"content/build.json: /scenes: the scene list is empty"]),
@@ -112,6 +120,13 @@ CASES = [
       r"2147483647 levels, but there are no Levels 13 to 2147483647$", r"1 problem in"]),
     ("a link out of the content folder is refused", link_out, CHECK, 1,
      [r"content/Levels/3.json leads out of the content folder \(to /etc/passwd\)"]),
+    ("a truncated font fails the check", cut_font, CHECK, 1,
+     [r"^content/fonts/DejaVuSans-Bold.ttf: the font cannot be used: the '.{4}' table runs "
+      r"past the end of the file$"]),
+    ("a truncated font draws in the built-in font, with one error", cut_font,
+     GAME + ["--screenshot", SCREENSHOT], 0,
+     [(r"The font \"fonts/DejaVuSans-Bold.ttf\" is unusable \(.*\); its labels draw in the "
+       r"built-in font", 1)]),
     ("a collider of 1e7 is refused with its file and path", huge_hydrant, CHECK, 1,
      [r"^content/templates/Hydrant.json: /components/\d+/size: expected numbers from 0 to "
       r"100000, got \[10000000.0,10000000.0,10000000.0\]$"]),
@@ -135,6 +150,7 @@ def main():
             folder = os.path.join(temp, "content%d" % i)
             shutil.copytree(content, folder)
             damage(folder)
+            args = [a.replace("{temp}", temp) for a in args]
             command = [dogrun] + args + ["--content", folder, "--data-dir",
                                          os.path.join(temp, "data%d" % i)]
             try:
@@ -146,12 +162,15 @@ def main():
             problems = []
             if run.returncode != status:
                 problems.append("exit status %d, expected %d" % (run.returncode, status))
+            output = run.stdout + run.stderr
             for p in patterns:
-                if not re.search(p, run.stderr, re.MULTILINE):
-                    problems.append("no line matching %r" % p)
+                pattern, want = p if isinstance(p, tuple) else (p, None)
+                found = len(re.findall(pattern, output, re.MULTILINE))
+                if found == 0 or (want is not None and found != want):
+                    problems.append("%d lines matching %r" % (found, pattern))
             if problems:
                 failures += 1
-                print("FAIL %s: %s\n--- stderr:\n%s" % (why, "; ".join(problems), run.stderr[-3000:]))
+                print("FAIL %s: %s\n--- output:\n%s" % (why, "; ".join(problems), output[-3000:]))
             else:
                 print("ok   %s" % why)
     return 1 if failures else 0
