@@ -60,8 +60,9 @@ public:
     /// included) draws as a blank: no real glyph at this size comes near it.
     static constexpr int kMaxGlyphImage = 4 * static_cast<int>(kBakeLineHeight) + 2 * kPadding;
     /// Nor is a glyph baked whose distance field would cost more than this (image pixels ×
-    /// outline points): it draws as a blank too, with one error.
-    static constexpr std::int64_t kMaxBakeWork = std::int64_t{1} << 25;
+    /// outline points, some five times DejaVu's most detailed glyph): it draws as a blank
+    /// too, with one error.
+    static constexpr std::int64_t kMaxBakeWork = std::int64_t{1} << 23;
 
     /// Reads a TrueType font; fails with the reason when the bytes are not a usable one
     /// (CheckFontFile).
