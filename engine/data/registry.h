@@ -294,7 +294,7 @@ namespace detail {
 void ReportRegistrationError(const std::string& message);
 
 // The numbers of a field value, for FieldLimit ranges: numbers, float vectors and lists of
-// them. `integral` tells how to word the limit.
+// them; kIntegral and kOne say how to word the limit ("an integer", "numbers").
 template <class F>
 struct Numbers {
     static constexpr bool kHas = false;

@@ -64,6 +64,11 @@ def empty_scene_list(folder):
     save(os.path.join(folder, "build.json"), {"scenes": []})
 
 
+def broken_game_scene(folder):
+    with open(os.path.join(folder, "scenes", "game.json"), "w") as f:
+        f.write('{"objects": [')
+
+
 def link_out(folder):
     os.remove(os.path.join(folder, "Levels", "3.json"))
     os.symlink("/etc/passwd", os.path.join(folder, "Levels", "3.json"))
@@ -114,6 +119,12 @@ CASES = [
     ("an empty scene list is bad content, not a bad argument", empty_scene_list,
      ["--headless", "--frames", "3"], 1,
      [r"the scene list is empty", r"content/build.json has no usable scene list"]),
+    ("a listed scene that cannot be loaded is bad content", broken_game_scene,
+     ["--headless", "--frames", "3", "--scene", "1"], 1,
+     [r"content/scenes/game.json: parse error", r"the scene at build index 1 cannot be loaded"]),
+    ("a scene the list does not have is a bad argument", broken_game_scene,
+     ["--headless", "--frames", "3", "--scene", "5"], 2,
+     [r"there is no scene with build index 5"]),
     ("two billion levels: one message for the missing run, at once", set_level_count(2147483647),
      CHECK, 1,
      [r"^content/Levels/13.json to content/Levels/2147483647.json: the level manager counts "
