@@ -88,8 +88,11 @@ for i in "${!targets[@]}"; do
   t="${targets[$i]}"
   if wait "${pids[$i]}"; then
     log="$build/logs/$t.log"
+    # One process's count, or in fork mode the parent's: its summary line, or failing that
+    # (a worker's output can run into it) its last progress line "#N: cov: ...".
     runs="$(sed -n -e 's/^stat::number_of_executed_units: *//p' \
-                   -e 's/^INFO: fuzzed for \([0-9]*\) iterations.*/\1/p' "$log" | tail -1)"
+                   -e 's/.*INFO: fuzzed for \([0-9]*\) iterations.*/\1/p' \
+                   -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)"
     secs="$(sed -n -e 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' \
                    -e 's/^INFO: exiting: .* time: \([0-9]*\)s.*/\1/p' "$log" | tail -1)"
     printf 'fuzz: %-20s %12s executions in %s s, no crash\n' "$t" "${runs:-?}" "${secs:-?}"
