@@ -31,6 +31,7 @@
 #include "engine/platform/prefs_folder.h"
 #include "engine/platform/sqlite_prefs.h"
 #include "engine/platform/window.h"
+#include "game/content_checks.h"
 #include "game/register.h"
 #include "sdk/analytics_queue.h"
 #include "sdk/desktop/sqlite_analytics_queue.h"
@@ -60,28 +61,6 @@ void RegisterTypes() {
     dogrun::RegisterAppTypes(registry);
 }
 
-// Every Level from 1 to the level manager's levelCount must exist.
-engine::data::ContentChecks GameChecks() {
-    engine::data::ContentChecks checks;
-    checks.scene = [](engine::data::Content& content, int, const std::vector<engine::GameObject*>& roots,
-                      std::vector<std::string>& errors) {
-        for (engine::GameObject* root : roots) {
-            auto* manager = root->GetComponentInChildren<Quorrin::Managers::LevelManager>(true);
-            if (!manager) continue;
-            for (int n = 1; n <= manager->levelCount; ++n) {
-                const std::string path = manager->levelFolderPath + "/" + std::to_string(n);
-                if (!content.Find<Quorrin::Scriptable::Level>(path)) {
-                    errors.push_back(content.source().Label(path + ".json") +
-                                     ": the level manager counts " +
-                                     std::to_string(manager->levelCount) +
-                                     " levels, but there is no Level " + std::to_string(n));
-                }
-            }
-        }
-    };
-    return checks;
-}
-
 // How messages name the content folder: as it was given, or "content" for the shipped one.
 std::string ContentLabel(const dogrun::Options& options) {
     return options.content.value_or("content");
@@ -89,7 +68,7 @@ std::string ContentLabel(const dogrun::Options& options) {
 
 int CheckContent(const std::string& folder, const std::string& label) {
     engine::FolderSource source(folder, label);
-    const std::vector<std::string> errors = engine::data::CheckContent(source, GameChecks());
+    const std::vector<std::string> errors = engine::data::CheckContent(source, GameContentChecks());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "dogrun: %zu problem%s in %s\n", errors.size(),
@@ -238,6 +217,12 @@ int Run(const dogrun::Options& options) {
     const int startScene = options.scene.value_or(0);
     if (!world.HasScene(startScene)) {
         cleanUp();
+        // A listed scene whose file is broken is bad content, not a bad argument.
+        if (startScene >= 0 && static_cast<std::size_t>(startScene) < content.buildScenes().size()) {
+            std::fprintf(stderr, "dogrun: the scene at build index %d cannot be loaded (see above)\n",
+                         startScene);
+            return 1;
+        }
         return Usage("there is no scene with build index " + std::to_string(startScene));
     }
 

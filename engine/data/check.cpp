@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/ui/font_file.h"
 
 namespace engine::data {
 
@@ -11,20 +12,30 @@ namespace {
 // Depth of folders walked; deeper content is not ours.
 constexpr int kMaxFolderDepth = 16;
 
+bool EndsWith(const std::string& path, const char* ext) {
+    const std::string e = ext;
+    return path.size() > e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+}
+
+bool IsFont(const std::string& path) {
+    return EndsWith(path, ".ttf") || EndsWith(path, ".otf") || EndsWith(path, ".ttc");
+}
+
+// The content paths of the .json files (without the extension) and the fonts (with theirs).
 void CollectFiles(const FileSource& source, const std::string& folder, int depth,
-                  std::vector<std::string>& out) {
+                  std::vector<std::string>& out, std::vector<std::string>& fonts) {
     if (depth > kMaxFolderDepth) return;
     for (const std::string& entry : source.List(folder)) {
         if (entry.empty() || entry[0] == '.') continue;  // hidden files and folders
         const std::string path = folder.empty() ? entry : folder + "/" + entry;
         if (entry.back() == '/') {
-            CollectFiles(source, path.substr(0, path.size() - 1), depth + 1, out);
+            CollectFiles(source, path.substr(0, path.size() - 1), depth + 1, out, fonts);
             continue;
         }
-        const std::string ext = ".json";
-        if (path.size() > ext.size() &&
-            path.compare(path.size() - ext.size(), ext.size(), ext) == 0) {
-            out.push_back(path.substr(0, path.size() - ext.size()));
+        if (EndsWith(path, ".json")) {
+            out.push_back(path.substr(0, path.size() - 5));
+        } else if (IsFont(path)) {
+            fonts.push_back(path);
         }
     }
 }
@@ -56,12 +67,25 @@ std::vector<std::string> CheckContent(const FileSource& source, const ContentChe
                 checks.scene(content, static_cast<int>(i), roots.value(), own);
         }
 
-        std::vector<std::string> files;
-        CollectFiles(source, "", 0, files);
+        std::vector<std::string> files, fonts;
+        CollectFiles(source, "", 0, files, fonts);
         for (const std::string& path : files) {
             if (path == "build") continue;
             if (std::find(scenes.begin(), scenes.end(), path) != scenes.end()) continue;
             (void)content.LoadFile(path);
+        }
+        // Fonts as the UI's atlas would take them: a font that fails here draws in the
+        // built-in font.
+        for (const std::string& path : fonts) {
+            FileRead font = source.Fetch(path);
+            if (!font.bytes) {
+                if (!font.refusal.empty()) own.push_back(source.Label(path) + " " + font.refusal);
+                continue;
+            }
+            if (Result<void> usable = CheckFontFile(*font.bytes); !usable) {
+                own.push_back(ValidUtf8(source.Label(path) + ": the font cannot be used: " +
+                                        usable.error()));
+            }
         }
         if (checks.end) checks.end(content, own);
 

@@ -11,7 +11,9 @@
 // component runs), then loads every other .json file under the folder: data assets (files with
 // "type"), scenes not in the list (files with "objects") and templates (the rest). Every
 // reference must resolve, every type and field must exist: unknown fields, which only warn
-// while the game loads, count here. Files that are not .json (fonts, textures) are skipped.
+// while the game loads, count here. Fonts (.ttf, .otf, .ttc) must be ones the UI can use
+// (engine/ui/font_file.h); other files that are not .json (textures, licences) are skipped.
+// Files the source refuses (too large, or a link out of the folder) are problems too.
 
 #include <functional>
 #include <string>

@@ -125,16 +125,21 @@ struct Content::State {
         return [this](const Diagnostic& d) { Report(d); };
     }
 
-    // Reads and parses a file; null when it is missing (`missing` set) or not JSON (reported).
+    // Reads and parses a file; null when it is missing (`missing` set), refused by the source or
+    // not JSON (both reported).
     std::shared_ptr<const json> ReadJson(const Content& c, const std::string& path, bool& missing) {
         missing = false;
-        std::optional<std::string> text = c.source_->Read(FileOf(path));
-        if (!text) {
+        FileRead file = c.source_->Fetch(FileOf(path));
+        if (!file.bytes) {
+            if (!file.refusal.empty()) {
+                ReportError(Label(*c.source_, path) + " " + file.refusal);
+                return nullptr;
+            }
             missing = true;
             return nullptr;
         }
         try {
-            return std::make_shared<const json>(json::parse(*text, nullptr, true, true));
+            return std::make_shared<const json>(json::parse(*file.bytes, nullptr, true, true));
         } catch (const json::exception& e) {
             ReportError(Label(*c.source_, path) + ": " + ParseMessage(e.what()));
             return nullptr;
@@ -235,8 +240,15 @@ struct Content::State {
                     object.transform().SetLocalRotation(r);
             } else if (key == "scale") {
                 glm::vec3 s(1.0f);
-                if (FieldCodec<glm::vec3>::Read(value, s, ctx))
-                    object.transform().SetLocalScale(s);
+                if (FieldCodec<glm::vec3>::Read(value, s, ctx)) {
+                    if (detail::Numbers<glm::vec3>::Within(s, -kMaxObjectScale, kMaxObjectScale)) {
+                        object.transform().SetLocalScale(s);
+                    } else {
+                        ctx.Expected(detail::LimitText(false, false, -kMaxObjectScale,
+                                                       kMaxObjectScale),
+                                     value);
+                    }
+                }
             } else if (key == "overrides") {
                 if (!fromTemplate && o.contains("template")) {
                     // The stand-in of a template that could not be loaded: its error is
@@ -635,6 +647,11 @@ Result<void> Content::RegisterBuildScenes() {
         }
         return Error{Label(*source_, kBuild) + " has no usable scene list"};
     }
+    if (scenes->empty()) {
+        // Nothing to start: the game begins at build index 0.
+        ctx.Error("the scene list is empty; the game starts at its first scene");
+        return Error{Label(*source_, kBuild) + " has no usable scene list"};
+    }
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         LoadContext::Enter entry(ctx, i);
         buildScenes_.emplace_back();
@@ -725,6 +742,11 @@ Result<void> Content::LoadFile(const std::string& path) {
     if (auto it = state_->scenes.find(path); it != state_->scenes.end()) {
         // A scene read before: built again if usable, its problems already reported if not.
         if (it->second) (void)InspectScene(path);
+        return {};
+    }
+    // A template or asset loaded before (through a reference) has been reported already.
+    if (state_->templates.count(path) || state_->failedTemplates.count(path) ||
+        state_->failedAssets.count(path) || world_.FindAsset<Asset>(path)) {
         return {};
     }
     bool missing = false;

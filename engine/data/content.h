@@ -23,7 +23,8 @@
 // An object: "name" (default "GameObject"), "tag" (default "Untagged"), "active" (default
 // true), "persistent" (top-level objects only: created on the scene's first load, kept across
 // later loads), "position" [x, y, z], "rotation" (see codecs.h), "scale" [x, y, z] (local,
-// relative to the parent), "components" — each {"type": "<registered class>", "enabled":
+// relative to the parent; each from -kMaxObjectScale to kMaxObjectScale), "components" — each
+// {"type": "<registered class>", "enabled":
 // true, <field>: <value>, ...} — and "children", objects in the same form.
 //
 // An object with "template" is a copy of that template made when the file loads; its other
@@ -83,6 +84,11 @@ namespace engine::data {
 
 class LoadContext;
 
+/// The largest scale an object's entry may give it along any axis: 10,000, some fifteen times
+/// our longest stretched road. Larger ones are errors with the file and JSON path (a scale
+/// of 1e7 would ask the physics for a collider of that size).
+inline constexpr float kMaxObjectScale = 10000.0f;
+
 class Content : public WorldSystem {
 public:
     /// Adds a Content to `world` (which owns it) reading from `source`; the world's game code
@@ -100,7 +106,8 @@ public:
     /// (World::RegisterScene); the scene is built from its file at every load, during the
     /// world's scene load. A listed file that is missing or not JSON is reported and its
     /// index left unregistered. Fails when build.json is missing (nothing reported: the
-    /// caller says so) or has no scene list (reported, with a summary as the error).
+    /// caller says so) or has no scene list, or an empty one (reported, with a summary as the
+    /// error).
     Result<void> RegisterBuildScenes();
     /// The same, for the world this content belongs to (`world` must be it).
     Result<void> RegisterBuildScenes(World& world);

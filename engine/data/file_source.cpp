@@ -1,6 +1,7 @@
 #include "engine/data/file_source.h"
 
 #include <cctype>
+#include <cstdio>
 #include <set>
 
 namespace engine::data {
@@ -68,11 +69,26 @@ Result<std::string> CheckContentFolder(std::string_view folder) {
     return std::string(trimmed);
 }
 
+std::string TooLargeMessage(std::uint64_t bytes) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "is %.1f MB (%llu bytes); a content file may be at most %zu MB (%zu bytes)",
+                  static_cast<double>(bytes) / (1024.0 * 1024.0),
+                  static_cast<unsigned long long>(bytes), kMaxContentFileBytes >> 20,
+                  kMaxContentFileBytes);
+    return text;
+}
+
 std::optional<std::string> MemoryFileSource::Read(const std::string& relativePath) const {
-    if (!CheckContentPath(relativePath)) return std::nullopt;
+    return Fetch(relativePath).bytes;
+}
+
+FileRead MemoryFileSource::Fetch(const std::string& relativePath) const {
+    if (!CheckContentPath(relativePath)) return {};
     auto it = files_.find(relativePath);
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
+    if (it == files_.end()) return {};
+    if (it->second.size() > kMaxContentFileBytes) return {std::nullopt, TooLargeMessage(it->second.size())};
+    return {it->second, {}};
 }
 
 std::vector<std::string> MemoryFileSource::List(const std::string& relativeFolder) const {

@@ -9,7 +9,13 @@
 // path, no "." or ".." part (so nothing climbs out of the folder and every file has exactly
 // one name), no empty part, no backslash, no NUL. Sources refuse other paths as if the file
 // did not exist; the loader reports them with the reason.
+//
+// A source also refuses a file that is there but must not be read — one larger than
+// kMaxContentFileBytes, or (on disk) one whose real path leaves the content folder through a
+// link — and Fetch says why, so the loader can report it with the file's name.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +34,22 @@ namespace engine::data {
 /// itself, and "Levels/" is the same folder as "Levels".
 [[nodiscard]] Result<std::string> CheckContentFolder(std::string_view folder);
 
+/// The largest content file a source reads: 4 MiB, about ninety times the longest level we
+/// ship. Parsing JSON takes some twenty times a file's size in memory, so a runaway export of
+/// hundreds of megabytes would otherwise take a phone's memory before any check could see it.
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t{4} << 20;
+
+/// "is 200.0 MB (209715200 bytes); a content file may be at most 4 MB (4194304 bytes)": the
+/// refusal of a file of `bytes` bytes.
+[[nodiscard]] std::string TooLargeMessage(std::uint64_t bytes);
+
+/// What a read found: the bytes, or nothing — with the reason when the file is there but was
+/// refused.
+struct FileRead {
+    std::optional<std::string> bytes;  ///< the whole file; empty when missing or refused
+    std::string refusal;  ///< why a file that is there was refused; empty otherwise
+};
+
 class FileSource {
 public:
     virtual ~FileSource() = default;
@@ -35,6 +57,12 @@ public:
     /// The whole file as bytes, or nothing when there is no such file or the path is refused.
     [[nodiscard]] virtual std::optional<std::string> Read(
         const std::string& relativePath) const = 0;
+
+    /// Like Read, and when a file that is there is refused, says why (`refusal`: its size, or
+    /// a link out of the folder). A source that knows no reasons keeps this default.
+    [[nodiscard]] virtual FileRead Fetch(const std::string& relativePath) const {
+        return {Read(relativePath), {}};
+    }
 
     /// The names of the entries directly in a folder ("" for the content folder), sorted by
     /// byte value; subfolders end with '/'. Empty when the folder does not exist or the path
@@ -63,7 +91,9 @@ public:
     }
     void Remove(const std::string& relativePath) { files_.erase(relativePath); }
 
+    /// Refuses paths that CheckContentPath refuses, and files over kMaxContentFileBytes.
     [[nodiscard]] std::optional<std::string> Read(const std::string& relativePath) const override;
+    [[nodiscard]] FileRead Fetch(const std::string& relativePath) const override;
     [[nodiscard]] std::vector<std::string> List(const std::string& relativeFolder) const override;
 
 private:

@@ -1,6 +1,9 @@
 #include "engine/data/registry.h"
 
 #include <cxxabi.h>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include <cstdlib>
 
@@ -34,6 +37,22 @@ std::string ShortName(const std::string& name) {
 namespace detail {
 void ReportRegistrationError(const std::string& message) {
     Log::Error("content", message);
+}
+
+std::string LimitText(bool integral, bool one, double lo, double hi) {
+    auto number = [](double v) {
+        char text[32];
+        if (v == std::floor(v) && std::fabs(v) < 1e15) {
+            std::snprintf(text, sizeof text, "%.0f", v);
+        } else {
+            std::snprintf(text, sizeof text, "%g", v);
+        }
+        return std::string(text);
+    };
+    std::string what = one ? (integral ? "an integer" : "a number") : (integral ? "integers" : "numbers");
+    if (lo == -std::numeric_limits<double>::infinity()) return what + " up to " + number(hi);
+    if (hi == std::numeric_limits<double>::infinity()) return what + " from " + number(lo) + " up";
+    return what + " from " + number(lo) + " to " + number(hi);
 }
 }  // namespace detail
 
@@ -154,6 +173,7 @@ bool ReadFields(const ClassInfo& info, const nlohmann::json& object, void* self,
                             "\", which is also given; \"" + key + "\" is ignored");
         }
     }
+    for (const auto& check : info.checks) check(self, context);
     return ok;
 }
 

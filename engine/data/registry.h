@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,37 @@ enum class ClassKind {
     Struct,     ///< a value type read member by member (a list element, a field)
 };
 
+/// A limit on what designer data may give a field, checked as the field is read. A value
+/// outside it is an error at the value's JSON path, and the field keeps its value, so a slip
+/// such as a size of 1e7 or a count of two billion never reaches the engine:
+///
+///   .Field("size", &BoxCollider::size_, FieldLimit::Range(0, Collider::kMaxSize))
+///   .Field("localPoints", &SplinePath::localPoints, FieldLimit::Count(SplinePath::kMaxPoints))
+struct FieldLimit {
+    /// Every number of the value — the value itself, each component of a vector, each number
+    /// of a list of them — lies in [min, max].
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    /// A list holds at most this many elements (checked before any element is read).
+    std::size_t maxCount = std::numeric_limits<std::size_t>::max();
+
+    static FieldLimit Range(double min, double max) {
+        FieldLimit l;
+        l.min = min;
+        l.max = max;
+        return l;
+    }
+    static FieldLimit Count(std::size_t maxCount) {
+        FieldLimit l;
+        l.maxCount = maxCount;
+        return l;
+    }
+    [[nodiscard]] bool HasRange() const {
+        return min > -std::numeric_limits<double>::infinity() ||
+               max < std::numeric_limits<double>::infinity();
+    }
+};
+
 struct FieldInfo {
     std::string name;
     std::string kind;  ///< "float", "Ref<GameObject>", ... for messages and tools
@@ -104,6 +136,8 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;  ///< inherited ones first, then in registration order
     std::map<std::string, std::string, std::less<>> aliases;  ///< old name -> field name
     std::vector<OperationInfo> operations;
+    /// Checks of the whole value once its fields are read (ClassBuilder::Check), base first.
+    std::vector<std::function<void(const void* self, LoadContext& context)>> checks;
     bool holdsRefs = false;  ///< some field holds handles (Instantiate remaps them)
 
     /// The object as this class (the pointer fields work on), or null when it is not one.
@@ -177,8 +211,8 @@ void RegisterEngineTypes(TypeRegistry& registry);
 
 /// Reads a JSON object's members into the registered fields of `self` (a pointer to the
 /// class): each registered field (or an alias of it) that is present, then a warning for
-/// every member that is neither a field, an alias nor one of `reserved` ("type", ...).
-/// False when some field could not be read; the others are still set.
+/// every member that is neither a field, an alias nor one of `reserved` ("type", ...), then
+/// the class's checks. False when some field could not be read; the others are still set.
 bool ReadFields(const ClassInfo& info, const nlohmann::json& object, void* self,
                 LoadContext& context, std::initializer_list<std::string_view> reserved = {});
 
@@ -215,6 +249,22 @@ public:
     /// A field set from the file member of this name. The member may be declared in a base.
     template <class F, class C>
     ClassBuilder& Field(std::string name, F C::*member);
+    /// The same, with a limit on the values designer data may give it (see FieldLimit). A
+    /// range applies to fields of numbers (numbers, vectors, lists of either), which hold no
+    /// references.
+    template <class F, class C>
+    ClassBuilder& Field(std::string name, F C::*member, FieldLimit limit);
+
+    /// A check of the whole value, run once its fields are read: `check(const T&,
+    /// LoadContext&)` reports what is wrong (at the value's own JSON path) — for limits that
+    /// span fields, such as the vertices of a whole mesh.
+    template <class F>
+    ClassBuilder& Check(F check) {
+        info_->checks.push_back([check](const void* self, LoadContext& context) {
+            check(*static_cast<const T*>(self), context);
+        });
+        return *this;
+    }
 
     /// An old name of a field: files that use it still load, silently.
     ClassBuilder& Alias(std::string oldName, std::string name) {
@@ -242,6 +292,52 @@ private:
 
 namespace detail {
 void ReportRegistrationError(const std::string& message);
+
+// The numbers of a field value, for FieldLimit ranges: numbers, float vectors and lists of
+// them; kIntegral and kOne say how to word the limit ("an integer", "numbers").
+template <class F>
+struct Numbers {
+    static constexpr bool kHas = false;
+};
+template <class F>
+    requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+struct Numbers<F> {
+    static constexpr bool kHas = true;
+    static constexpr bool kIntegral = std::is_integral_v<F>;
+    static constexpr bool kOne = true;
+    static bool Within(const F& v, double lo, double hi) {
+        const auto d = static_cast<double>(v);
+        return d >= lo && d <= hi;
+    }
+};
+template <glm::length_t L, glm::qualifier Q>
+struct Numbers<glm::vec<L, float, Q>> {
+    static constexpr bool kHas = true;
+    static constexpr bool kIntegral = false;
+    static constexpr bool kOne = false;
+    static bool Within(const glm::vec<L, float, Q>& v, double lo, double hi) {
+        for (glm::length_t i = 0; i < L; ++i) {
+            if (!Numbers<float>::Within(v[i], lo, hi)) return false;
+        }
+        return true;
+    }
+};
+template <class X, class Alloc>
+    requires Numbers<X>::kHas
+struct Numbers<std::vector<X, Alloc>> {
+    static constexpr bool kHas = true;
+    static constexpr bool kIntegral = Numbers<X>::kIntegral;
+    static constexpr bool kOne = false;
+    static bool Within(const std::vector<X, Alloc>& v, double lo, double hi) {
+        for (const X& x : v) {
+            if (!Numbers<X>::Within(x, lo, hi)) return false;
+        }
+        return true;
+    }
+};
+
+// "an integer from 1 to 1000", "numbers from 0 to 100000".
+std::string LimitText(bool integral, bool one, double lo, double hi);
 }  // namespace detail
 
 template <class T>
@@ -335,6 +431,14 @@ ClassBuilder<T>& ClassBuilder<T>::Inherits() {
     info_->fields = std::move(fields);
     info_->holdsRefs = info_->holdsRefs || base->holdsRefs;
     for (const auto& [oldName, name] : base->aliases) info_->aliases.emplace(oldName, name);
+    std::vector<std::function<void(const void*, LoadContext&)>> checks;
+    for (const auto& check : base->checks) {
+        checks.push_back([check](const void* self, LoadContext& c) {
+            check(static_cast<const Base*>(static_cast<const T*>(self)), c);
+        });
+    }
+    checks.insert(checks.end(), info_->checks.begin(), info_->checks.end());
+    info_->checks = std::move(checks);
     for (const OperationInfo& op : base->operations) {
         if (!info_->FindOperation(op.name)) info_->operations.push_back(op);
     }
@@ -374,6 +478,46 @@ ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member) {
         }
     }
     info_->fields.push_back(std::move(field));
+    return *this;
+}
+
+template <class T>
+template <class F, class C>
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member, FieldLimit limit) {
+    Field(name, member);
+    if (limit.HasRange()) {
+        if constexpr (!detail::Numbers<F>::kHas || HoldsRefs<F>) {
+            detail::ReportRegistrationError(info_->name + "." + name +
+                                            ": a range limit needs a field of numbers");
+            return *this;
+        }
+    }
+    FieldInfo& field = *std::find_if(info_->fields.begin(), info_->fields.end(),
+                                     [&name](const FieldInfo& f) { return f.name == name; });
+    field.read = [member, limit](const nlohmann::json& j, void* self, LoadContext& context) {
+        if (j.is_array() && j.size() > limit.maxCount) {
+            return context.Expected("a list of at most " + std::to_string(limit.maxCount) +
+                                        " elements",
+                                    j);
+        }
+        F& target = static_cast<T*>(self)->*member;
+        if constexpr (detail::Numbers<F>::kHas && !HoldsRefs<F>) {
+            if (limit.HasRange()) {
+                // Read aside first, so a value out of range leaves the field as it was.
+                F value = target;
+                if (!FieldCodec<F>::Read(j, value, context)) return false;
+                if (!detail::Numbers<F>::Within(value, limit.min, limit.max)) {
+                    return context.Expected(detail::LimitText(detail::Numbers<F>::kIntegral,
+                                                              detail::Numbers<F>::kOne,
+                                                              limit.min, limit.max),
+                                            j);
+                }
+                target = std::move(value);
+                return true;
+            }
+        }
+        return FieldCodec<F>::Read(j, target, context);
+    };
     return *this;
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -201,8 +204,8 @@ Shape MakeTorus(int segments, int rings, float thickness) {
 }
 
 Shape MakeShape(const MeshPart& part) {
-    const int segments = std::clamp(part.segments, 3, 256);
-    const int rings = std::clamp(part.rings, 2, 256);
+    const int segments = std::clamp(part.segments, 3, MeshPart::kMaxSegments);
+    const int rings = std::clamp(part.rings, 2, MeshPart::kMaxRings);
     switch (part.shape) {
         case PrimitiveShape::Box: return MakeBox();
         case PrimitiveShape::Sphere: return MakeRoundBody(segments, rings, 0.0f);
@@ -216,7 +219,67 @@ Shape MakeShape(const MeshPart& part) {
     return MakeBox();
 }
 
+// The vertices one part adds, at most: its shape's own (smooth parts and boxes) or three per
+// triangle (facets), as MakeShape and AppendPrimitive make them.
+std::uint64_t PartVertexCount(const MeshPart& part) {
+    const std::uint64_t s = static_cast<std::uint64_t>(std::clamp(part.segments, 3, MeshPart::kMaxSegments));
+    const std::uint64_t r = static_cast<std::uint64_t>(std::clamp(part.rings, 2, MeshPart::kMaxRings));
+    std::uint64_t vertices = 0, triangles = 0;
+    switch (part.shape) {
+        case PrimitiveShape::Box: return 24;
+        case PrimitiveShape::Sphere:
+            vertices = (r + 1) * (s + 1);
+            triangles = 2 * r * s;
+            break;
+        case PrimitiveShape::Capsule: {
+            const std::uint64_t rows = 2 * (std::max<std::uint64_t>(1, r / 2) + 1);
+            vertices = rows * (s + 1);
+            triangles = 2 * (rows - 1) * s;
+            break;
+        }
+        case PrimitiveShape::Cylinder:
+            vertices = 2 * (s + 1) + 2 * (s + 2);
+            triangles = 4 * s;
+            break;
+        case PrimitiveShape::Cone:
+            vertices = (s + 1) + s + (s + 2);
+            triangles = 2 * s;
+            break;
+        case PrimitiveShape::Torus:
+            vertices = (s + 1) * (r + 1);
+            triangles = 2 * s * r;
+            break;
+    }
+    return part.smooth ? vertices : 3 * triangles;
+}
+
+// a + b and a · b, stopping at the largest value instead of wrapping.
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a * b;
+}
+
+// How many times BuildMesh repeats a group.
+int Copies(const MeshGroup& group) { return std::clamp(group.count, 1, MeshGroup::kMaxCount); }
+
 }  // namespace
+
+std::uint64_t MeshVertexCount(const std::vector<MeshPart>& parts,
+                              const std::vector<MeshGroup>& groups) {
+    std::uint64_t total = 0;
+    for (const MeshPart& part : parts) total = SaturatingAdd(total, PartVertexCount(part));
+    for (const MeshGroup& group : groups) {
+        std::uint64_t one = 0;
+        for (const MeshPart& part : group.parts) one = SaturatingAdd(one, PartVertexCount(part));
+        total = SaturatingAdd(total, SaturatingMultiply(one, static_cast<std::uint64_t>(Copies(group))));
+    }
+    return total;
+}
 
 glm::mat4 PlacementMatrix(const glm::vec3& offset, const glm::vec3& rotation,
                           const glm::vec3& scale) {
@@ -274,6 +337,8 @@ void AppendPrimitive(const MeshPart& part, const glm::mat4& placement, MeshData&
 
 MeshData BuildMesh(const std::vector<MeshPart>& parts, const std::vector<MeshGroup>& groups) {
     MeshData out;
+    // Counted before anything is made: a group count of two billion must cost nothing.
+    if (MeshVertexCount(parts, groups) > kMaxMeshVertices) return out;
     struct Range {
         int slot;
         std::uint32_t start;
@@ -295,7 +360,7 @@ MeshData BuildMesh(const std::vector<MeshPart>& parts, const std::vector<MeshGro
     }
     for (const MeshGroup& group : groups) {
         const glm::mat4 own = PlacementMatrix(group.offset, group.rotation, group.scale);
-        for (int k = 0; k < std::max(group.count, 1); ++k) {
+        for (int k = 0; k < Copies(group); ++k) {
             const glm::mat4 copy =
                 glm::translate(glm::mat4(1.0f), static_cast<float>(k) * group.step) * own;
             for (const MeshPart& part : group.parts) {
@@ -338,6 +403,13 @@ MeshData MeshAsset::BuildMesh() const { return engine::BuildMesh(parts, groups);
 
 const MeshData& MeshAsset::mesh() const {
     if (!built_) {
+        const std::uint64_t vertices = MeshVertexCount(parts, groups);
+        if (vertices > kMaxMeshVertices) {
+            Log::Error("graphics", "The mesh \"" + path() + "\" would have " +
+                                       std::to_string(vertices) + " vertices, more than the " +
+                                       std::to_string(kMaxMeshVertices) +
+                                       " a mesh may have; it draws nothing");
+        }
         cache_ = BuildMesh();
         built_ = true;
     }

@@ -39,6 +39,12 @@ enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Torus, Cone };
 
 /// One primitive of a mesh.
 struct MeshPart {
+    /// What designer data may ask for: segments 3 to 64, rings 2 to 64 (building clamps other
+    /// values into these ranges; loading refuses them). A 64 × 64 sphere is round on any
+    /// screen, and the most detailed part (a faceted torus, 24,576 vertices) fits a mesh.
+    static constexpr int kMaxSegments = 64;
+    static constexpr int kMaxRings = 64;
+
     PrimitiveShape shape = PrimitiveShape::Box;
     glm::vec3 offset{0.0f};
     glm::vec3 rotation{0.0f};  ///< Euler angles in degrees
@@ -60,6 +66,12 @@ struct MeshPart {
 /// Parts placed together: the group's matrix (as a part's) applies to each of its parts.
 /// With `count` > 1 the group repeats, copy k moved by k × `step` (before its own offset).
 struct MeshGroup {
+    /// At most this many copies (designer data: 1 to kMaxCount; building repeats at least once
+    /// and at most kMaxCount times).
+    static constexpr int kMaxCount = 1000;
+    /// At most this many parts in a group (designer data).
+    static constexpr std::size_t kMaxParts = 256;
+
     std::string name;
     glm::vec3 offset{0.0f};
     glm::vec3 rotation{0.0f};
@@ -91,11 +103,22 @@ struct MeshData {
     [[nodiscard]] std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
+/// The most vertices one mesh may have: 65,536 (2 MB of vertex data), some seventy times our
+/// largest mesh. Every count of a mesh multiplies into its size (parts × group copies ×
+/// segments × rings), so limits on each field alone would still allow billions.
+inline constexpr std::uint64_t kMaxMeshVertices = std::uint64_t{1} << 16;
+
 /// The triangles of one part, placed by its matrix, appended to `out` (submeshes and bounds
 /// are left to the caller).
 void AppendPrimitive(const MeshPart& part, const glm::mat4& placement, MeshData& out);
+/// The vertices BuildMesh would make for these parts and groups, at most (triangles without
+/// area are dropped when building); counted without building anything, saturating at the
+/// largest 64-bit value.
+[[nodiscard]] std::uint64_t MeshVertexCount(const std::vector<MeshPart>& parts,
+                                            const std::vector<MeshGroup>& groups = {});
 /// A mesh of parts and groups: the parts first, then each group's, in order; the indices
 /// grouped by material slot (in part order within a slot), and the bounds of every vertex.
+/// Parts and groups that would make more than kMaxMeshVertices make an empty mesh instead.
 [[nodiscard]] MeshData BuildMesh(const std::vector<MeshPart>& parts,
                                  const std::vector<MeshGroup>& groups = {});
 /// The placement matrix of an offset, Euler rotation in degrees (z, x, y) and scale.
@@ -104,6 +127,10 @@ void AppendPrimitive(const MeshPart& part, const glm::mat4& placement, MeshData&
 
 class MeshAsset : public Asset {
 public:
+    /// At most this many parts, and this many groups, in designer data.
+    static constexpr std::size_t kMaxParts = 256;
+    static constexpr std::size_t kMaxGroups = 256;
+
     // --- Designer fields ---------------------------------------------------------------
 
     std::vector<MeshPart> parts;
@@ -112,6 +139,7 @@ public:
     /// Builds the vertex data of the parts now (see BuildMesh).
     [[nodiscard]] MeshData BuildMesh() const;
     /// The vertex data, built on first use and kept; call Rebuild after changing the parts.
+    /// A mesh over kMaxMeshVertices is empty, with an error logged once.
     [[nodiscard]] const MeshData& mesh() const;
     /// Forgets the built data so the next mesh() builds it again.
     void Rebuild() { built_ = false; }

@@ -41,8 +41,8 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("scale", &MeshPart::scale)
         .Field("materialSlot", &MeshPart::materialSlot)
         .Field("smooth", &MeshPart::smooth)
-        .Field("segments", &MeshPart::segments)
-        .Field("rings", &MeshPart::rings)
+        .Field("segments", &MeshPart::segments, data::FieldLimit::Range(3, MeshPart::kMaxSegments))
+        .Field("rings", &MeshPart::rings, data::FieldLimit::Range(2, MeshPart::kMaxRings))
         .Field("thickness", &MeshPart::thickness)
         .Field("length", &MeshPart::length);
     r.Struct<MeshGroup>("MeshGroup")
@@ -50,12 +50,21 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("offset", &MeshGroup::offset)
         .Field("rotation", &MeshGroup::rotation)
         .Field("scale", &MeshGroup::scale)
-        .Field("count", &MeshGroup::count)
+        .Field("count", &MeshGroup::count, data::FieldLimit::Range(1, MeshGroup::kMaxCount))
         .Field("step", &MeshGroup::step)
-        .Field("parts", &MeshGroup::parts);
+        .Field("parts", &MeshGroup::parts, data::FieldLimit::Count(MeshGroup::kMaxParts));
     r.Asset<MeshAsset>("MeshAsset")
-        .Field("parts", &MeshAsset::parts)
-        .Field("groups", &MeshAsset::groups);
+        .Field("parts", &MeshAsset::parts, data::FieldLimit::Count(MeshAsset::kMaxParts))
+        .Field("groups", &MeshAsset::groups, data::FieldLimit::Count(MeshAsset::kMaxGroups))
+        // Each count may be in range while their product is not.
+        .Check([](const MeshAsset& mesh, data::LoadContext& context) {
+            const std::uint64_t vertices = MeshVertexCount(mesh.parts, mesh.groups);
+            if (vertices > kMaxMeshVertices) {
+                context.Error("the mesh would have " + std::to_string(vertices) +
+                              " vertices; a mesh may have at most " +
+                              std::to_string(kMaxMeshVertices));
+            }
+        });
 
     r.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
     r.Component<MeshRenderer>("MeshRenderer")

@@ -53,7 +53,7 @@ void ParticleSystem::OnDestroyRequested() {
 }
 
 void ParticleSystem::EnsurePool() {
-    const auto wanted = static_cast<std::size_t>(std::max(maxParticles, 0));
+    const auto wanted = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxParticles));
     if (pool_.size() < wanted) pool_.resize(wanted);
 }
 
@@ -81,7 +81,8 @@ void ParticleSystem::Clear() { count_ = 0; }
 void ParticleSystem::Emit(int count) {
     if (count <= 0 || !isActiveAndEnabled()) return;
     EnsurePool();
-    pendingEmit_ += count;
+    // Never more than a full pool is owed, however often Emit is called.
+    pendingEmit_ = std::min(kMaxParticles, pendingEmit_ + std::min(count, kMaxParticles));
     if (auto* particles = world().GetSystem<ParticleWorld>()) particles->Wake(*this);
 }
 
@@ -165,7 +166,8 @@ void ParticleSystem::RunEmission(double dt) {
     const double rate = std::max(static_cast<double>(rateOverTime), 0.0);
     double t = clock_;
     double remaining = std::max(dt, 0.0);
-    int emit = 0;
+    // Summed wide: bursts of any count cannot overflow it. More than a pool never emits.
+    std::int64_t emit = 0;
 
     for (int cycles = 0; cycles < kMaxCyclesPerFrame; ++cycles) {
         const double end = t + remaining;
@@ -186,7 +188,7 @@ void ParticleSystem::RunEmission(double dt) {
             rateCarry_ += rate * std::max(segmentEnd - t, 0.0);
             const double owed = std::floor(rateCarry_ + rate * kTimeTolerance);
             if (owed >= 1.0) {
-                emit += static_cast<int>(std::min(owed, 1e6));
+                emit += static_cast<std::int64_t>(std::min(owed, 1e6));
                 rateCarry_ -= owed;
             }
         }
@@ -206,7 +208,7 @@ void ParticleSystem::RunEmission(double dt) {
         rateCarry_ = std::max(rateCarry_, 0.0);
     }
     clock_ = t;
-    if (emit > 0) EmitNow(emit);
+    if (emit > 0) EmitNow(static_cast<int>(std::min<std::int64_t>(emit, kMaxParticles)));
 }
 
 void ParticleSystem::EmitNow(int count) {

@@ -54,6 +54,7 @@ enum class ParticleShape {
 };
 
 /// `count` particles emitted at once when the system's clock reaches `time` (seconds).
+/// Designer data gives a count from 0 to ParticleSystem::kMaxParticles.
 struct ParticleBurst {
     float time = 0.0f;
     int count = 10;
@@ -74,6 +75,15 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    /// The largest pool a system keeps: `maxParticles` above it counts as this many (and
+    /// designer data is refused above it, as are burst counts above it). Ten thousand
+    /// particles take under a megabyte; our largest effect uses two hundred.
+    static constexpr int kMaxParticles = 10000;
+    /// At most this many bursts in designer data.
+    static constexpr std::size_t kMaxBursts = 64;
+    /// At most this many particles per second in designer data.
+    static constexpr float kMaxRate = 100000.0f;
+
     ParticleSystem();
 
     // --- Designer fields ---------------------------------------------------------------
@@ -89,8 +99,8 @@ public:
     /// Emitted when the clock reaches their time, once per cycle (times past `duration`
     /// never fire).
     std::vector<ParticleBurst> bursts;
-    /// Never more live particles than this; emissions past it are dropped. The pool grows to
-    /// it at Play (or Emit), never while simulating.
+    /// Never more live particles than this (nor than kMaxParticles); emissions past it are
+    /// dropped. The pool grows to it at Play (or Emit), never while simulating.
     int maxParticles = 1000;
 
     /// Seconds a particle lives.

@@ -14,14 +14,17 @@ void RegisterParticlesTypes(data::TypeRegistry& r) {
     });
     r.Struct<ParticleBurst>("ParticleBurst")
         .Field("time", &ParticleBurst::time)
-        .Field("count", &ParticleBurst::count);
+        .Field("count", &ParticleBurst::count,
+               data::FieldLimit::Range(0, ParticleSystem::kMaxParticles));
     r.Component<ParticleSystem>("ParticleSystem")
         .Field("playOnEnable", &ParticleSystem::playOnEnable)
         .Field("looping", &ParticleSystem::looping)
         .Field("duration", &ParticleSystem::duration)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime,
+               data::FieldLimit::Range(0, ParticleSystem::kMaxRate))
+        .Field("bursts", &ParticleSystem::bursts, data::FieldLimit::Count(ParticleSystem::kMaxBursts))
+        .Field("maxParticles", &ParticleSystem::maxParticles,
+               data::FieldLimit::Range(0, ParticleSystem::kMaxParticles))
         .Field("startLifetime", &ParticleSystem::startLifetime)
         .Field("startSpeed", &ParticleSystem::startSpeed)
         .Field("startSize", &ParticleSystem::startSize)

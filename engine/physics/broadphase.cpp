@@ -15,14 +15,18 @@ StaticGrid::StaticGrid() {
 }
 
 int StaticGrid::LevelFor(const Aabb& bounds) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(bounds.min[i]) || !std::isfinite(bounds.max[i])) return kOversized;
+    }
     const glm::vec3 e = bounds.max - bounds.min;
     const float size = std::max(e.x, std::max(e.y, e.z));
     float cell = 2.0f;
-    for (int level = 0; level < kLevels - 1; ++level) {
+    for (int level = 0; level < kLevels; ++level) {
         if (size <= cell) return level;
         cell *= 4.0f;
     }
-    return kLevels - 1;
+    // Larger than the coarsest cells (or so far from the origin that the extent overflowed).
+    return kOversized;
 }
 
 StaticGrid::CellRange StaticGrid::RangeAt(int level, const Aabb& bounds) const {
@@ -97,6 +101,12 @@ void StaticGrid::Insert(std::uint32_t id, const Aabb& bounds) {
     }
     e.bounds = bounds;
     e.level = LevelFor(bounds);
+    if (e.level == kOversized) {
+        e.levelSlot = static_cast<std::uint32_t>(oversized_.size());
+        oversized_.push_back(id);
+        ++size_;
+        return;
+    }
     e.cells = RangeAt(e.level, bounds);
     Level& lv = levels_[e.level];
     e.levelSlot = static_cast<std::uint32_t>(lv.items.size());
@@ -112,6 +122,10 @@ void StaticGrid::Update(std::uint32_t id, const Aabb& bounds) {
     }
     Entry& e = entries_[id];
     const int level = LevelFor(bounds);
+    if (level == kOversized && e.level == kOversized) {
+        e.bounds = bounds;
+        return;
+    }
     if (level == e.level) {
         const CellRange r = RangeAt(level, bounds);
         if (std::equal(r.lo, r.lo + 3, e.cells.lo) && std::equal(r.hi, r.hi + 3, e.cells.hi)) {
@@ -126,12 +140,13 @@ void StaticGrid::Update(std::uint32_t id, const Aabb& bounds) {
 void StaticGrid::Remove(std::uint32_t id) {
     if (id >= entries_.size() || entries_[id].level < 0) return;
     Entry& e = entries_[id];
-    RemoveFromCells(id, e);
-    Level& lv = levels_[e.level];
-    const std::uint32_t last = lv.items.back();
-    lv.items[e.levelSlot] = last;
+    std::vector<std::uint32_t>& items =
+        e.level == kOversized ? oversized_ : levels_[e.level].items;
+    if (e.level != kOversized) RemoveFromCells(id, e);
+    const std::uint32_t last = items.back();
+    items[e.levelSlot] = last;
     entries_[last].levelSlot = e.levelSlot;
-    lv.items.pop_back();
+    items.pop_back();
     e.level = -1;
     --size_;
 }

@@ -22,9 +22,16 @@ namespace engine::physics {
 /// slots). Query results come in a deterministic order for identical call histories; the
 /// world sorts them anyway. The world keeps its resting movers in a second one: they stay
 /// put while they are in it, so it allocates no more cells once a level has settled.
+///
+/// No item covers more than 2 × 2 × 2 cells. One larger than the coarsest cells (kMaxCellSize
+/// on its longest side: a ground plane for a whole world, or a designer's slip of 1e7), or
+/// one whose bounds are not finite numbers, goes to a list of its own that every query and
+/// ray looks through, instead of into the (size / cell)³ cells it would cover.
 class StaticGrid {
 public:
     static constexpr int kLevels = 8;
+    /// The side of the coarsest cells, in metres: 2 · 4^(kLevels - 1).
+    static constexpr float kMaxCellSize = 2.0f * 16384.0f;
 
     StaticGrid();
 
@@ -36,6 +43,10 @@ public:
     void Remove(std::uint32_t id);
     [[nodiscard]] bool Contains(std::uint32_t id) const;
     [[nodiscard]] std::size_t Size() const { return size_; }
+    /// Items on the list of those too large for the cells.
+    [[nodiscard]] std::size_t OversizedCount() const { return oversized_.size(); }
+    /// Cells made so far (they are kept once made).
+    [[nodiscard]] std::size_t CellCount() const { return cells_.size(); }
 
     /// Calls f(id) once for every item whose bounds overlap `query`.
     template <class F>
@@ -56,8 +67,8 @@ private:
     struct Entry {
         Aabb bounds;
         CellRange cells;
-        std::int32_t level = -1;      // -1: not present
-        std::uint32_t levelSlot = 0;  // position in levels_[level].items
+        std::int32_t level = -1;      // -1: not present; kOversized: on oversized_
+        std::uint32_t levelSlot = 0;  // position in levels_[level].items (or oversized_)
     };
     struct Level {
         float cellSize = 0.0f;
@@ -65,6 +76,9 @@ private:
         std::vector<std::uint32_t> items;
     };
 
+    static constexpr int kOversized = kLevels;
+
+    // The level an item of these bounds goes to, or kOversized.
     static int LevelFor(const Aabb& bounds);
     [[nodiscard]] CellRange RangeAt(int level, const Aabb& bounds) const;
     static std::uint64_t CellKey(int level, int x, int y, int z);
@@ -76,6 +90,7 @@ private:
     Level levels_[kLevels] = {};
     KeyMap cellIndex_;
     std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> oversized_;
     std::size_t size_ = 0;
 };
 
@@ -114,6 +129,9 @@ void StaticGrid::Query(const Aabb& query, F&& f) const {
                 }
             }
         }
+    }
+    for (const std::uint32_t id : oversized_) {
+        if (entries_[id].bounds.Overlaps(query)) f(id);
     }
 }
 
@@ -162,6 +180,7 @@ void StaticGrid::Ray(const glm::vec3& origin, const glm::vec3& dir, float maxDis
             cell[axis] += step[axis];
         }
     }
+    for (const std::uint32_t id : oversized_) limit = std::min(limit, f(id));
 }
 
 }  // namespace engine::physics

@@ -66,6 +66,12 @@ struct Collision {
 /// The base of the three shapes; not added on its own.
 class Collider : public Component {
 public:
+    /// The largest size, radius or height designer data may give a collider, in metres: 100
+    /// km, a hundred times our longest level. Larger values (and negative ones) are refused
+    /// at load with the file and JSON path. Code may set any size; a world-sized collider
+    /// costs the broad phase a list entry, never millions of cells (engine/physics/broadphase.h).
+    static constexpr float kMaxSize = 100000.0f;
+
     Collider() { takesFrameSteps_ = false; }
     /// A copy (Instantiate) keeps the designer fields, never the place in the physics world.
     Collider(const Collider& other);

@@ -5,6 +5,8 @@
 //   {"type": "SphereCollider", "radius": 0.5, "material": {"friction": 0.4, "restitution": 0.2}}
 //   {"type": "Rigidbody", "isKinematic": true, "mass": 2, "drag": 1, "angularDrag": 1}
 //
+// Sizes, radii and heights are limited to [0, Collider::kMaxSize].
+//
 // "Collider.SetEnabled" is the engine's "Component.SetEnabled"; the switches the game flips
 // at run time are operations too.
 
@@ -30,16 +32,16 @@ void RegisterPhysicsTypes(data::TypeRegistry& r) {
     r.Component<BoxCollider>("BoxCollider")
         .Inherits<Collider>()
         .Field("center", &BoxCollider::center_)
-        .Field("size", &BoxCollider::size_);
+        .Field("size", &BoxCollider::size_, data::FieldLimit::Range(0, Collider::kMaxSize));
     r.Component<SphereCollider>("SphereCollider")
         .Inherits<Collider>()
         .Field("center", &SphereCollider::center_)
-        .Field("radius", &SphereCollider::radius_);
+        .Field("radius", &SphereCollider::radius_, data::FieldLimit::Range(0, Collider::kMaxSize));
     r.Component<CapsuleCollider>("CapsuleCollider")
         .Inherits<Collider>()
         .Field("center", &CapsuleCollider::center_)
-        .Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
+        .Field("radius", &CapsuleCollider::radius_, data::FieldLimit::Range(0, Collider::kMaxSize))
+        .Field("height", &CapsuleCollider::height_, data::FieldLimit::Range(0, Collider::kMaxSize))
         .Field("direction", &CapsuleCollider::direction_);
 
     r.Component<Rigidbody>("Rigidbody")

@@ -1,6 +1,12 @@
 #pragma once
 // The desktop's FileSource: the content folder on disk (the `content/` shipped with the
 // program, or --content DIR).
+//
+// Links inside the folder are followed as long as they stay inside it: a file whose real path
+// (every link resolved) leaves the content folder is refused with that reason, whatever its
+// content path says, so a link such as `Levels/3.json -> /etc/passwd` is never read. Listings
+// leave out folders reached through a link that leads outside, and a link back to the listed
+// folder or one above it, so a walk of the tree always ends.
 
 #include <optional>
 #include <string>
@@ -18,8 +24,13 @@ public:
     explicit FolderSource(std::string root, std::string label = "content")
         : root_(std::move(root)), label_(std::move(label)) {}
 
-    /// Refuses paths that CheckContentPath refuses, and anything that is not a regular file.
+    /// Refuses paths that CheckContentPath refuses, anything that is not a regular file,
+    /// files whose real path leaves the folder and files over kMaxContentFileBytes.
     [[nodiscard]] std::optional<std::string> Read(const std::string& relativePath) const override;
+    /// The same, with the reason for a refused file.
+    [[nodiscard]] data::FileRead Fetch(const std::string& relativePath) const override;
+    /// Files (also links to files, whether or not they stay inside) and folders directly in
+    /// a folder, sorted by byte value, folders ending with '/'.
     [[nodiscard]] std::vector<std::string> List(const std::string& relativeFolder) const override;
 
     [[nodiscard]] std::string Label(const std::string& relativePath) const override;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/render/builtin_font.h"
+#include "engine/ui/font_file.h"
 
 namespace engine {
 
@@ -44,14 +46,13 @@ std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
 }  // namespace
 
 Result<std::unique_ptr<FontAtlas>> FontAtlas::FromBytes(std::string bytes) {
+    // Nothing of the bytes reaches the rasteriser before the whole font has been checked.
+    if (Result<void> usable = CheckFontFile(bytes); !usable) return Error{usable.error()};
     std::unique_ptr<FontAtlas> font(new FontAtlas());
     font->bytes_ = std::move(bytes);
     font->info_ = std::make_unique<stbtt_fontinfo>();
     const auto* data = reinterpret_cast<const unsigned char*>(font->bytes_.data());
-    const int offset = font->bytes_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-    if (offset < 0 || stbtt_InitFont(font->info_.get(), data, offset) == 0) {
-        return Error{"not a TrueType font"};
-    }
+    if (stbtt_InitFont(font->info_.get(), data, 0) == 0) return Error{"not a TrueType font"};
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(font->info_.get(), &ascent, &descent, &gap);
     const int line = ascent - descent + gap;
@@ -63,14 +64,40 @@ Result<std::unique_ptr<FontAtlas>> FontAtlas::FromBytes(std::string bytes) {
     return font;
 }
 
+// The built-in font's grid: 5 x 8 cells of which 7 stand on the baseline, a column and two
+// rows of space around them, so a line is 10 cells high.
+namespace {
+constexpr float kCell = FontAtlas::kBakeLineHeight / 10.0f;  // atlas pixels per font pixel
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::BuiltIn() {
+    std::unique_ptr<FontAtlas> font(new FontAtlas());
+    font->builtIn_ = true;
+    font->scale_ = kCell;
+    font->ascent_ = 8.0f * kCell;  // a cell of space above the capitals
+    font->pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    return font;
+}
+
 FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::Has(std::uint32_t codepoint) const {
+    if (builtIn_) return render::BuiltInGlyphRows(codepoint) != nullptr;
+    return codepoint == ' ' || GlyphIndex(codepoint) != 0;
+}
+
+int FontAtlas::GlyphIndex(std::uint32_t codepoint) const {
+    if (builtIn_ || codepoint > 0x10FFFF) return 0;
+    const int glyph = stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codepoint));
+    // A character map may name glyphs the font does not have.
+    return glyph > 0 && glyph < info_->numGlyphs ? glyph : 0;
+}
 
 const FontAtlas::Glyph& FontAtlas::GetGlyph(std::uint32_t codepoint) {
     if (codepoint < ascii_.size() && ascii_[codepoint]) return *ascii_[codepoint];
     auto it = glyphs_.find(codepoint);
     if (it == glyphs_.end()) {
-        if (codepoint != '?' && stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codepoint)) == 0 &&
-            codepoint != ' ') {
+        if (codepoint != '?' && !Has(codepoint)) {
             const Glyph& fallback = GetGlyph('?');
             it = glyphs_.emplace(codepoint, fallback).first;
         } else {
@@ -81,33 +108,107 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(std::uint32_t codepoint) {
     return it->second;
 }
 
+bool FontAtlas::BuiltInImage(std::uint32_t codepoint, Glyph& g, std::vector<std::uint8_t>& image,
+                             int& width, int& height) const {
+    g.advance = 6.0f * kCell;
+    const std::uint8_t* rows = render::BuiltInGlyphRows(codepoint);
+    if (!rows) rows = render::BuiltInGlyphRows('?');
+    bool ink = false;
+    for (int r = 0; r < render::kBuiltInRows; ++r) ink = ink || rows[r] != 0;
+    if (!ink) return false;
+    const auto filled = [rows](int column, int row) {
+        if (column < 0 || row < 0 || column >= render::kBuiltInColumns || row >= render::kBuiltInRows) {
+            return false;
+        }
+        return (rows[row] >> (render::kBuiltInColumns - 1 - column) & 1) != 0;
+    };
+    // The image covers the glyph's cells and the padding; y runs down from its top.
+    width = static_cast<int>(std::ceil(render::kBuiltInColumns * kCell)) + 2 * kPadding;
+    height = static_cast<int>(std::ceil(render::kBuiltInRows * kCell)) + 2 * kPadding;
+    image.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // The pixel's centre in font pixels.
+            const float px = (static_cast<float>(x - kPadding) + 0.5f) / kCell;
+            const float py = (static_cast<float>(y - kPadding) + 0.5f) / kCell;
+            const bool inside = filled(static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)));
+            // The distance to the nearest cell of the other kind: the outline between them.
+            float nearest = 1e9f;
+            for (int row = -1; row <= render::kBuiltInRows; ++row) {
+                for (int column = -1; column <= render::kBuiltInColumns; ++column) {
+                    if (filled(column, row) == inside) continue;
+                    const float dx = std::max({static_cast<float>(column) - px, 0.0f,
+                                               px - static_cast<float>(column + 1)});
+                    const float dy = std::max({static_cast<float>(row) - py, 0.0f,
+                                               py - static_cast<float>(row + 1)});
+                    nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+                }
+            }
+            const float distance = (inside ? nearest : -nearest) * kCell;  // atlas pixels
+            const float value = std::clamp(128.0f + kDistanceScale * distance, 0.0f, 255.0f);
+            image[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(value);
+        }
+    }
+    g.topLeft = {-static_cast<float>(kPadding),
+                 render::kBuiltInAboveBaseline * kCell + static_cast<float>(kPadding)};
+    return true;
+}
+
+bool FontAtlas::DistanceImage(std::uint32_t codepoint, Glyph& g, std::vector<std::uint8_t>& image,
+                              int& width, int& height) {
+    if (builtIn_) return BuiltInImage(codepoint, g, image, width, height);
+    const int glyph = GlyphIndex(codepoint);
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info_.get(), glyph, &advance, &bearing);
+    g.advance = static_cast<float>(advance) * scale_;
+    // The image's size is known from the glyph's box before anything is drawn: a damaged box
+    // would otherwise ask for gigapixels.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(info_.get(), glyph, scale_, scale_, &x0, &y0, &x1, &y1);
+    if (x0 == x1 || y0 == y1) return false;
+    const std::int64_t w = std::int64_t{x1} - x0 + 2 * kPadding;
+    const std::int64_t h = std::int64_t{y1} - y0 + 2 * kPadding;
+    if (w <= 0 || h <= 0 || w > kMaxGlyphImage || h > kMaxGlyphImage) return false;
+    stbtt_vertex* outline = nullptr;
+    const int points = stbtt_GetGlyphShape(info_.get(), glyph, &outline);
+    stbtt_FreeShape(info_.get(), outline);
+    if (w * h * points > kMaxBakeWork) {
+        if (!warnedComplex_) {
+            Log::Error("render", "The font has glyphs too detailed to draw; they draw as blanks");
+        }
+        warnedComplex_ = true;
+        return false;
+    }
+    int xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(info_.get(), scale_, glyph, kPadding, 128,
+                                           kDistanceScale, &width, &height, &xoff, &yoff);
+    if (!sdf) return false;
+    image.assign(sdf, sdf + static_cast<std::ptrdiff_t>(width) * height);
+    stbtt_FreeSDF(sdf, nullptr);
+    g.topLeft = {static_cast<float>(xoff), static_cast<float>(-yoff)};
+    return true;
+}
+
 FontAtlas::Glyph FontAtlas::Bake(std::uint32_t codepoint) {
     Glyph g;
-    const int cp = static_cast<int>(codepoint);
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(info_.get(), cp, &advance, &bearing);
-    g.advance = static_cast<float>(advance) * scale_;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(info_.get(), scale_, cp, kPadding, 128,
-                                               kDistanceScale, &w, &h, &xoff, &yoff);
-    if (!sdf) return g;  // a blank: nothing to draw
+    std::vector<std::uint8_t> image;
+    int w = 0, h = 0;
+    if (!DistanceImage(codepoint, g, image, w, h)) return g;  // a blank: nothing to draw
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfX_ = 1;
         shelfY_ += shelfHeight_ + 1;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + h + 1 > kAtlasSize) {
+    if (shelfY_ + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
         if (!full_) Log::Error("render", "The font atlas is full; new glyphs draw as blanks");
         full_ = true;
-        stbtt_FreeSDF(sdf, nullptr);
+        g.topLeft = glm::vec2(0.0f);
         return g;
     }
     for (int row = 0; row < h; ++row) {
-        std::copy_n(sdf + static_cast<std::ptrdiff_t>(row) * w, w,
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
                     pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + row) * kAtlasSize + shelfX_));
     }
-    stbtt_FreeSDF(sdf, nullptr);
-    g.topLeft = {static_cast<float>(xoff), static_cast<float>(-yoff)};
     g.size = {static_cast<float>(w), static_cast<float>(h)};
     const float inv = 1.0f / static_cast<float>(kAtlasSize);
     g.uvMin = glm::vec2(static_cast<float>(shelfX_), static_cast<float>(shelfY_)) * inv;
@@ -125,11 +226,12 @@ FontAtlas::Glyph FontAtlas::Bake(std::uint32_t codepoint) {
 }
 
 float FontAtlas::Kerning(std::uint32_t left, std::uint32_t right) const {
+    if (builtIn_) return 0.0f;
     const std::uint64_t pair = (static_cast<std::uint64_t>(left) << 32) | right;
     auto it = kerning_.find(pair);
     if (it != kerning_.end()) return it->second;
-    const float k = static_cast<float>(stbtt_GetCodepointKernAdvance(
-                        info_.get(), static_cast<int>(left), static_cast<int>(right))) *
+    const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(info_.get(), GlyphIndex(left),
+                                                                 GlyphIndex(right))) *
                     scale_;
     kerning_.emplace(pair, k);
     return k;

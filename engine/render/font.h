@@ -13,6 +13,11 @@
 // atlas pixel of distance changes the value by kDistanceScale (inside larger). Baking a new
 // glyph allocates; a text whose glyphs are all baked lays out without allocating (once the
 // output vector has grown to fit).
+//
+// A font's bytes are checked whole (CheckFontFile, engine/ui/font_file.h) before the
+// rasteriser sees them, so a damaged or truncated font is refused, never read out of bounds.
+// For when a font cannot be used there is a font built into the program (BuiltIn): printable
+// ASCII in 5 x 7 pixel glyphs, baked as distance fields like any other.
 
 #include <array>
 #include <cstdint>
@@ -51,8 +56,20 @@ public:
         glm::vec2 uvMax{0.0f};       ///< and of its bottom-right corner
     };
 
-    /// Reads a TrueType font; fails when the bytes are not one.
+    /// A glyph image larger than this many atlas pixels on a side (four lines high, padding
+    /// included) draws as a blank: no real glyph at this size comes near it.
+    static constexpr int kMaxGlyphImage = 4 * static_cast<int>(kBakeLineHeight) + 2 * kPadding;
+    /// Nor is a glyph baked whose distance field would cost more than this (image pixels ×
+    /// outline points, some five times DejaVu's most detailed glyph): it draws as a blank
+    /// too, with one error.
+    static constexpr std::int64_t kMaxBakeWork = std::int64_t{1} << 23;
+
+    /// Reads a TrueType font; fails with the reason when the bytes are not a usable one
+    /// (CheckFontFile).
     [[nodiscard]] static Result<std::unique_ptr<FontAtlas>> FromBytes(std::string bytes);
+    /// The font built into the program: printable ASCII (other code points draw as '?'), no
+    /// kerning.
+    [[nodiscard]] static std::unique_ptr<FontAtlas> BuiltIn();
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
@@ -74,10 +91,22 @@ public:
     void ClearDirty() { dirtyTop_ = dirtyBottom_ = 0; }
     /// Glyphs baked so far.
     [[nodiscard]] std::size_t glyphCount() const { return glyphs_.size(); }
+    /// Whether this is the built-in font.
+    [[nodiscard]] bool builtIn() const { return builtIn_; }
 
 private:
     FontAtlas() = default;
+    // Whether the font draws this code point (else it draws as '?').
+    [[nodiscard]] bool Has(std::uint32_t codepoint) const;
+    // The font's glyph for a code point; 0 (the missing glyph) for none.
+    [[nodiscard]] int GlyphIndex(std::uint32_t codepoint) const;
     Glyph Bake(std::uint32_t codepoint);
+    // The distance-field image of a code point, or nothing for a blank; `glyph` gets its
+    // advance, and its placement when there is an image.
+    bool DistanceImage(std::uint32_t codepoint, Glyph& glyph, std::vector<std::uint8_t>& image,
+                       int& width, int& height);
+    bool BuiltInImage(std::uint32_t codepoint, Glyph& glyph, std::vector<std::uint8_t>& image,
+                      int& width, int& height) const;
 
     std::string bytes_;
     std::unique_ptr<stbtt_fontinfo> info_;
@@ -91,6 +120,8 @@ private:
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     int dirtyTop_ = 0, dirtyBottom_ = 0;
     bool full_ = false;
+    bool builtIn_ = false;
+    bool warnedComplex_ = false;
 };
 
 /// How a label lays out, from its designer fields (fontSize in logical pixels).

@@ -238,7 +238,11 @@ private:
         std::uint32_t count;
     };
 
+    // The font of a label (its path, or the game's UI font); the built-in font when that one
+    // cannot be read or used (one error per font).
     Font* FontFor(World& world, const std::string& path, const RenderSettings& settings);
+    Font* BuiltInFont();
+    void CreateTexture(Font& font);
     void AddLabel(Font& font, const Label& label, const ScreenRect& rect, float scale,
                   float pixelsPerUnit);
 
@@ -249,6 +253,7 @@ private:
     int screen_ = -1, pixelsPerUnit_ = -1, distanceScale_ = -1, atlas_ = -1;
     QuadCorners quad_;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
+    std::unique_ptr<Font> builtIn_;  // made when a font first fails
     std::vector<Quad> quads_;
     std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphs_;

@@ -33,6 +33,7 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 UiPass::~UiPass() {
     for (auto& [path, font] : fonts_) gpu::DestroyTexture(font->texture);
+    if (builtIn_) gpu::DestroyTexture(builtIn_->texture);
     gpu::DestroyProgram(program_);
     gpu::DestroyVertexArray(vertexArray_);
     gpu::DestroyBuffer(buffer_);
@@ -71,38 +72,55 @@ UiPass::Font* UiPass::FontFor(World& world, const std::string& path, const Rende
     static const std::string defaultFont(kDefaultFont);
     const std::string* name = path.empty() ? &defaultFont : &path;
     auto it = fonts_.find(*name);
-    if (it != fonts_.end()) return it->second->failed ? nullptr : it->second.get();
+    if (it != fonts_.end()) return it->second->failed ? BuiltInFont() : it->second.get();
 
     auto font = std::make_unique<Font>();
     const data::FileSource* files = settings.files.get();
     if (!files) {
         if (const auto* content = world.GetSystem<data::Content>()) files = &content->source();
     }
-    std::optional<std::string> bytes;
-    if (files) bytes = files->Read(*name);
-    if (!bytes) {
+    data::FileRead read;
+    if (files) read = files->Fetch(*name);
+    // One error per font; its labels then draw in the built-in font rather than not at all.
+    static constexpr const char* kFallback = "; its labels draw in the built-in font";
+    if (!read.bytes) {
         Log::Error("render", "Cannot read the font \"" + *name + "\"" +
-                                 (files ? "" : ": there is no content folder to read it from") +
-                                 "; its labels draw nothing");
+                                 (!files ? ": there is no content folder to read it from"
+                                  : read.refusal.empty() ? ""
+                                                         : " (it " + read.refusal + ")") +
+                                 kFallback);
         font->failed = true;
     } else {
-        Result<std::unique_ptr<FontAtlas>> atlas = FontAtlas::FromBytes(std::move(*bytes));
+        Result<std::unique_ptr<FontAtlas>> atlas = FontAtlas::FromBytes(std::move(*read.bytes));
         if (!atlas) {
-            Log::Error("render", "The font \"" + *name + "\" is unusable (" + atlas.error() +
-                                     "); its labels draw nothing");
+            Log::Error("render",
+                       "The font \"" + *name + "\" is unusable (" + atlas.error() + ")" + kFallback);
             font->failed = true;
         } else {
             font->atlas = std::move(atlas.value());
-            font->texture = gpu::CreateTexture(
-                {.width = FontAtlas::kAtlasSize, .height = FontAtlas::kAtlasSize,
-                 .format = gpu::TextureFormat::R8, .repeat = false, .mipmaps = false, .linear = true},
-                font->atlas->pixels().data());
-            font->atlas->ClearDirty();
+            CreateTexture(*font);
         }
     }
-    Font* out = font->failed ? nullptr : font.get();
+    Font* out = font->failed ? BuiltInFont() : font.get();
     fonts_.emplace(*name, std::move(font));
     return out;
+}
+
+void UiPass::CreateTexture(Font& font) {
+    font.texture = gpu::CreateTexture(
+        {.width = FontAtlas::kAtlasSize, .height = FontAtlas::kAtlasSize,
+         .format = gpu::TextureFormat::R8, .repeat = false, .mipmaps = false, .linear = true},
+        font.atlas->pixels().data());
+    font.atlas->ClearDirty();
+}
+
+UiPass::Font* UiPass::BuiltInFont() {
+    if (!builtIn_) {
+        builtIn_ = std::make_unique<Font>();
+        builtIn_->atlas = FontAtlas::BuiltIn();
+        CreateTexture(*builtIn_);
+    }
+    return builtIn_.get();
 }
 
 void UiPass::AddLabel(Font& font, const Label& label, const ScreenRect& rect, float scale,
@@ -230,16 +248,18 @@ void UiPass::Draw(const FrameView& view, RenderStats& stats) {
         gpu::UploadBuffer(gpu::BufferKind::Vertex, buffer_, nullptr, capacity_, true);
     }
     gpu::UpdateBuffer(gpu::BufferKind::Vertex, buffer_, 0, quads_.data(), bytes);
-    for (auto& [path, font] : fonts_) {
-        FontAtlas* atlas = font->atlas.get();
-        if (!atlas || atlas->dirtyTop() == atlas->dirtyBottom()) continue;
+    auto upload = [](Font& font) {
+        FontAtlas* atlas = font.atlas.get();
+        if (!atlas || atlas->dirtyTop() == atlas->dirtyBottom()) return;
         // Whole rows: the atlas is stored tightly, so a band of rows is one upload.
         const int top = atlas->dirtyTop();
-        gpu::UpdateTexture(font->texture, gpu::TextureFormat::R8, 0, top, FontAtlas::kAtlasSize,
+        gpu::UpdateTexture(font.texture, gpu::TextureFormat::R8, 0, top, FontAtlas::kAtlasSize,
                            atlas->dirtyBottom() - top,
                            atlas->pixels().data() + static_cast<std::size_t>(top) * FontAtlas::kAtlasSize);
         atlas->ClearDirty();
-    }
+    };
+    for (auto& [path, font] : fonts_) upload(*font);
+    if (builtIn_) upload(*builtIn_);
 
     gpu::SetState({.depthTest = false, .depthWrite = false, .cullBackFaces = false, .blend = gpu::Blend::Alpha});
     gpu::UseProgram(program_);

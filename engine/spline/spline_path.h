@@ -32,6 +32,10 @@ namespace engine {
 
 class SplinePath : public Component {
 public:
+    /// At most this many control points (`points` or `localPoints`) in designer data; each
+    /// costs its arc-length table about 140 bytes.
+    static constexpr std::size_t kMaxPoints = 4096;
+
     SplinePath() { takesFrameSteps_ = false; }
 
     // --- Designer fields ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "engine/data/check.h"
 #include "data_fixture.h"
+#include "tests/support/tiny_font.h"
 
 namespace data_test {
 namespace {
@@ -28,7 +29,7 @@ MemoryFileSource GoodContent() {
         {"data/S.json", R"({"type": "Settings", "prefab": {"template": "templates/Bone"}})"},
         {"Levels/1.json", R"({"type": "Settings", "title": "one"})"},
         {"Levels/2.json", R"({"type": "Settings", "title": "two"})"},
-        {"fonts/DejaVuSans.ttf", std::string("\0\1\2\xff", 4)},
+        {"fonts/Tiny.ttf", tests::TinyFont()},
         {"README.md", "not json"},
     };
 }
@@ -119,6 +120,21 @@ TEST_F(Check, EachProblemIsListedOnceWhereverItIsMet) {
             "content/scenes/game.json: /objects/0/components/0/settings: asset \"data/S\" could "
             "not be loaded (see content/data/S.json)",
             "content/templates/Bone.json: /components/0/size: unknown field \"size\" of Marker"));
+}
+
+TEST_F(Check, FontsTheUiCannotUseAreProblems) {
+    MemoryFileSource files = GoodContent();
+    const std::string font = tests::TinyFont();
+    files.Add("fonts/Cut.ttf", font.substr(0, font.size() / 2));
+    files.Add("fonts/Text.otf", "not a font at all");
+    files.Add("fonts/Huge.ttf", std::string(engine::data::kMaxContentFileBytes + 1, '\0'));
+    files.Add("fonts/notes.txt", "skipped");
+    EXPECT_THAT(CheckContent(files),
+                ElementsAre("content/fonts/Cut.ttf: the font cannot be used: the 'glyf' table "
+                            "runs past the end of the file",
+                            "content/fonts/Huge.ttf is 4.0 MB (4194305 bytes); a content file may "
+                            "be at most 4 MB (4194304 bytes)",
+                            "content/fonts/Text.otf: the font cannot be used: not a TrueType font"));
 }
 
 TEST_F(Check, AFolderWithoutASceneListSaysSo) {

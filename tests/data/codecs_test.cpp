@@ -259,6 +259,76 @@ TEST_F(CodecTest, AFieldThatFailsKeepsTheRestAndItsOldValue) {
     EXPECT_EQ(r.value.ints, (std::vector<int>{1, 0, 3})) << "the good elements of a list stay";
 }
 
+// Fields registered with limits, and a check of the whole value.
+struct Limited {
+    int count = 1;
+    float size = 1.0f;
+    glm::vec3 extent{1.0f};
+    std::vector<int> ints;
+    std::vector<Tagged> tags;
+};
+
+struct LimitedRead {
+    Limited value;
+    std::vector<std::string> messages;
+};
+
+LimitedRead ReadLimited(const std::string& text) {
+    TypeRegistry::Get()
+        .Struct<Limited>("Limited")
+        .Field("count", &Limited::count, engine::data::FieldLimit::Range(1, 1000))
+        .Field("size", &Limited::size, engine::data::FieldLimit::Range(0, 1e5))
+        .Field("extent", &Limited::extent, engine::data::FieldLimit::Range(-10, 10))
+        .Field("ints", &Limited::ints, engine::data::FieldLimit{0, 9, 3})
+        .Field("tags", &Limited::tags, engine::data::FieldLimit::Count(2))
+        .Check([](const Limited& l, LoadContext& context) {
+            if (l.count * l.size > 100.0f) context.Error("count times size is over 100");
+        });
+    LimitedRead r;
+    LoadContext context("test.json", [&r](const Diagnostic& d) { r.messages.push_back(d.text); });
+    engine::data::ReadFields(*TypeRegistry::Get().FindClass<Limited>(),
+                             nlohmann::json::parse(text), &r.value, context);
+    return r;
+}
+
+TEST_F(CodecTest, ValuesBeyondAFieldsLimitAreRefusedAndTheFieldKeepsItsValue) {
+    const std::string at = "content/test.json: ";
+    struct Case {
+        const char* json;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {R"({"count": 1000, "size": 0.1, "extent": [-10, 0, 10], "ints": [0, 9, 5], "tags": [{}, {}]})",
+         {}},
+        {R"({"count": 2000000000})", {at + "/count: expected an integer from 1 to 1000, got 2000000000"}},
+        {R"({"count": 0})", {at + "/count: expected an integer from 1 to 1000, got 0"}},
+        {R"({"count": 1.5})", {at + "/count: expected an integer, got 1.5"}},
+        {R"({"size": 1e7})", {at + "/size: expected a number from 0 to 100000, got 10000000.0"}},
+        {R"({"size": -0.5})", {at + "/size: expected a number from 0 to 100000, got -0.5"}},
+        {R"({"extent": [1, 1e7, 1]})",
+         {at + "/extent: expected numbers from -10 to 10, got [1,10000000.0,1]"}},
+        {R"({"ints": [1, 2, 3, 4]})",
+         {at + "/ints: expected a list of at most 3 elements, got [1,2,3,4]"}},
+        {R"({"ints": [1, 20]})", {at + "/ints: expected integers from 0 to 9, got [1,20]"}},
+        {R"({"tags": [{}, {}, {}]})",
+         {at + "/tags: expected a list of at most 2 elements, got an array of 3 elements"}},
+        {R"({"count": 500, "size": 1})", {at + "/: count times size is over 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const LimitedRead r = ReadLimited(c.json);
+        EXPECT_EQ(r.messages, c.messages);
+    }
+    // Refused values leave the fields as they were, whole.
+    const LimitedRead r = ReadLimited(R"({"count": 0, "size": 1e7, "extent": [1, 1e7, 1],
+                                          "ints": [1, 20], "tags": [{}, {}, {}]})");
+    EXPECT_EQ(r.value.count, 1);
+    EXPECT_EQ(r.value.size, 1.0f);
+    EXPECT_EQ(r.value.extent, glm::vec3(1.0f));
+    EXPECT_TRUE(r.value.ints.empty());
+    EXPECT_TRUE(r.value.tags.empty());
+}
+
 TEST_F(CodecTest, ReferencesNeedAContentToFollow) {
     // A plain context (no Content) reads values; references to assets and templates cannot
     // be followed and say so instead of crashing.

@@ -794,6 +794,31 @@ std::vector<Broken> BrokenCases() {
          {"warning: content/build.json: /scene: unknown field \"scene\" of the scene list",
           "error: content/build.json: /scenes: expected an array of scene paths, got nothing"}},
         {"no build.json: the caller reports the failed load", {}, LoadGame, {}},
+        {"an empty scene list: there is nothing to start",
+         {{"build.json", R"({"scenes": []})"}},
+         LoadGame,
+         {"error: content/build.json: /scenes: the scene list is empty; the game starts at its "
+          "first scene"}},
+        {"a file over the size limit is refused unread",
+         with(scene("[]"), "scenes/game.json",
+              "[" + std::string(engine::data::kMaxContentFileBytes, ' ') + "]"),
+         LoadGame,
+         {"error: content/scenes/game.json is 4.0 MB (4194306 bytes); a content file may be at "
+          "most 4 MB (4194304 bytes)"}},
+        {"a refused template or asset names its file",
+         with(with(scene(R"([{"template": "templates/Big"},
+                             {"name": "a", "components": [{"type": "Recorder", "settings": {"asset": "data/Big"}}]}])"),
+                   "templates/Big.json", std::string(engine::data::kMaxContentFileBytes + 1, ' ')),
+              "data/Big.json", std::string(engine::data::kMaxContentFileBytes + 1, ' ')),
+         LoadGame,
+         {"error: content/templates/Big.json is 4.0 MB (4194305 bytes); a content file may be at "
+          "most 4 MB (4194304 bytes)",
+          kGame + "/objects/0/template: template \"templates/Big\" could not be loaded (see "
+                  "content/templates/Big.json)",
+          "error: content/data/Big.json is 4.0 MB (4194305 bytes); a content file may be at "
+          "most 4 MB (4194304 bytes)",
+          kGame + "/objects/1/components/0/settings: asset \"data/Big\" could not be loaded "
+                  "(see content/data/Big.json)"}},
         {"persistent below the top",
          scene(R"([{"name": "a", "children": [{"name": "b", "persistent": true}]}])"),
          LoadGame,

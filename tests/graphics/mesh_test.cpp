@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -223,6 +227,71 @@ TEST(MeshTest, AnAssetBuildsOnceUntilRebuilt) {
     EXPECT_EQ(asset.mesh().vertexCount(), 24u) << "kept until Rebuild";
     asset.Rebuild();
     EXPECT_EQ(asset.mesh().vertexCount(), 48u);
+}
+
+TEST(MeshTest, TheVertexCountIsKnownBeforeBuilding) {
+    // Every shape, smooth and faceted, at its default detail and at the most: the count is
+    // what building makes, or more where faceting drops triangles without area (a pole).
+    for (PrimitiveShape shape : {PrimitiveShape::Box, PrimitiveShape::Sphere,
+                                 PrimitiveShape::Cylinder, PrimitiveShape::Capsule,
+                                 PrimitiveShape::Torus, PrimitiveShape::Cone}) {
+        for (bool smooth : {true, false}) {
+            for (int detail : {0, 12, MeshPart::kMaxSegments, 100000}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + (smooth ? " smooth " : " flat ") +
+                             std::to_string(detail));
+                MeshPart part;
+                part.shape = shape;
+                part.smooth = smooth;
+                part.segments = detail;
+                part.rings = detail / 2;
+                const std::uint64_t counted = MeshVertexCount({part});
+                const std::size_t built = BuildMesh({part}).vertexCount();
+                if (smooth || shape == PrimitiveShape::Box) {
+                    EXPECT_EQ(built, counted);
+                } else {
+                    EXPECT_LE(built, counted);
+                    EXPECT_GE(built, counted / 2);
+                }
+            }
+        }
+    }
+}
+
+TEST(MeshTest, CountsThatWouldSizeMemoryByTheBillionAreBounded) {
+    MeshPart box;
+    MeshPart sphere;
+    sphere.shape = PrimitiveShape::Sphere;
+    sphere.segments = MeshPart::kMaxSegments;
+    sphere.rings = MeshPart::kMaxRings;
+    MeshGroup fence;
+    fence.count = 2000000000;
+    fence.step = {0.0f, 0.0f, 2.0f};
+    fence.parts = {box};
+    EXPECT_EQ(BuildMesh({}, {fence}).vertexCount(), MeshGroup::kMaxCount * 24u)
+        << "a group repeats at most kMaxCount times";
+
+    MeshGroup balls = fence;
+    balls.parts = {sphere};
+    EXPECT_EQ(MeshVertexCount({}, {balls}), 1000u * 65u * 65u);
+    EXPECT_EQ(BuildMesh({}, {balls}).vertexCount(), 0u) << "over the limit: nothing is built";
+    EXPECT_EQ(MeshVertexCount(std::vector<MeshPart>(1000, sphere), std::vector<MeshGroup>(1000, balls)),
+              1000u * 4225u + 1000u * 1000u * 4225u);
+
+    // Built by an asset, the refusal is logged once, naming it.
+    std::vector<std::string> errors;
+    Log::SetConsoleEnabled(false);
+    const int sink = Log::AddSink([&errors](const LogRecord& r) {
+        if (r.level == LogLevel::Error) errors.emplace_back(r.text);
+    });
+    World world;
+    MeshAsset& asset = world.CreateAsset<MeshAsset>("meshes/Balls");
+    asset.groups = {balls};
+    EXPECT_EQ(asset.mesh().vertexCount(), 0u);
+    EXPECT_EQ(asset.mesh().vertexCount(), 0u);
+    Log::RemoveSink(sink);
+    Log::SetConsoleEnabled(true);
+    EXPECT_EQ(errors, std::vector<std::string>{"The mesh \"meshes/Balls\" would have 4225000 vertices, more than "
+                                               "the 65536 a mesh may have; it draws nothing"});
 }
 
 }  // namespace

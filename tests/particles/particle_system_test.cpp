@@ -182,6 +182,23 @@ TEST_F(ParticleTest, NeverMoreThanMaxParticles) {
     EXPECT_EQ(burst->particleCount(), 30);
 }
 
+TEST_F(ParticleTest, CountsSetByCodeBeyondTheLimitsAreBounded) {
+    // Designer data cannot ask for these (see the limits in the header); code can.
+    ParticleSystem* huge = Make([](ParticleSystem& p) {
+        p.maxParticles = 2000000000;
+        p.bursts = {{0.0f, 2147483647}, {0.0f, 2147483647}, {0.0f, 2147483647}};
+    });
+    ParticleSystem* emitted = Make([](ParticleSystem& p) { p.looping = false; });
+    driver.Step();
+    EXPECT_EQ(huge->particleCount(), ParticleSystem::kMaxParticles)
+        << "the pool is never larger than kMaxParticles; the bursts' sum does not overflow";
+    emitted->maxParticles = 2000000000;
+    emitted->Emit(2147483647);
+    emitted->Emit(2147483647);
+    driver.Step();
+    EXPECT_EQ(emitted->particleCount(), ParticleSystem::kMaxParticles);
+}
+
 TEST_F(ParticleTest, ParticlesExpireAfterTheirLifetime) {
     struct Case {
         float lifetime;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -129,6 +130,66 @@ TEST(StaticGrid, RayOffersEveryItemWhoseBoundsItCrosses) {
                 EXPECT_TRUE(offered[id]) << "ray " << r << " item " << id;
             }
         }
+    }
+}
+
+// A collider of 1e7 metres would cover (1e7 / 32768)³ = 28 million of the coarsest cells; it
+// goes to the list of the oversized instead, and queries and rays still meet it.
+TEST(StaticGrid, ItemsTooLargeForTheCellsGoToAListOfTheirOwn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto box = [](glm::vec3 centre, glm::vec3 size) {
+        return Aabb{centre - 0.5f * size, centre + 0.5f * size};
+    };
+    struct Case {
+        const char* why;
+        Aabb bounds;
+        bool oversized;
+        bool meetsQueries;  // the query box at the origin, and the ray along x
+    };
+    const Case cases[] = {
+        {"as large as the coarsest cell", box({}, {StaticGrid::kMaxCellSize, 1, 1}), false, true},
+        {"a little larger", box({}, {StaticGrid::kMaxCellSize + 8, 1, 1}), true, true},
+        {"1e7 on every side", box({}, glm::vec3(1e7f)), true, true},
+        {"1e7 along z only", box({0, 0, 5e6f}, {1, 1, 1e7f}), true, true},
+        {"so large its extent overflows", Aabb{glm::vec3(-3e38f), glm::vec3(3e38f)}, true, true},
+        {"unbounded", Aabb{glm::vec3(-inf), glm::vec3(inf)}, true, true},
+        {"not a number", Aabb{glm::vec3(nan), glm::vec3(nan)}, true, false},
+        {"small but far away", box(glm::vec3(1e30f), glm::vec3(1)), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        StaticGrid grid;
+        grid.Insert(7, c.bounds);
+        EXPECT_EQ(grid.OversizedCount(), c.oversized ? 1u : 0u);
+        EXPECT_LE(grid.CellCount(), 8u) << "an item covers at most 2 x 2 x 2 cells";
+        EXPECT_TRUE(grid.Contains(7));
+        EXPECT_EQ(grid.Size(), 1u);
+
+        std::vector<std::uint32_t> found;
+        grid.Query(box({}, glm::vec3(1)), [&found](std::uint32_t id) { found.push_back(id); });
+        EXPECT_EQ(found, c.meetsQueries ? std::vector<std::uint32_t>{7} : std::vector<std::uint32_t>{});
+        bool offered = false;
+        grid.Ray({-10, 0, 0}, {1, 0, 0}, 20.0f, [&offered](std::uint32_t) {
+            offered = true;
+            return 20.0f;
+        });
+        // A ray offers candidates (its callback tests each): all of the list's.
+        EXPECT_EQ(offered, c.meetsQueries || c.oversized);
+
+        // Shrunk into the cells, grown out of them again, then gone.
+        grid.Update(7, box({}, glm::vec3(1)));
+        EXPECT_EQ(grid.OversizedCount(), 0u);
+        grid.Update(7, box({}, glm::vec3(1e7f)));
+        EXPECT_EQ(grid.OversizedCount(), 1u);
+        grid.Update(7, box({5, 0, 0}, glm::vec3(2e7f)));  // moved on the list
+        found.clear();
+        grid.Query(box({1e6f, 0, 0}, glm::vec3(1)), [&found](std::uint32_t id) { found.push_back(id); });
+        EXPECT_EQ(found, std::vector<std::uint32_t>{7});
+        grid.Remove(7);
+        EXPECT_FALSE(grid.Contains(7));
+        EXPECT_EQ(grid.Size(), 0u);
+        EXPECT_EQ(grid.OversizedCount(), 0u);
     }
 }
 

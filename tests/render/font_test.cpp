@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tiny_font.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder"
@@ -131,12 +136,95 @@ TEST_F(FontTest, CodePointsTheFontLacksDrawAsAQuestionMark) {
 }
 
 TEST(FontAtlasTest, RefusesBytesThatAreNoFont) {
-    for (const char* bytes : {"", "hello", "{\"scenes\": []}", "true\x00\x01\x00\x00\x00\x00\x00\x00"}) {
-        SCOPED_TRACE(bytes);
-        auto font = FontAtlas::FromBytes(bytes);
+    struct Case {
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "not a TrueType font"},
+        {"hello", "not a TrueType font"},
+        {"{\"scenes\": []}", "not a TrueType font"},
+        {std::string("true\x00\x01\x00\x00\x00\x00\x00\x00", 12),
+         "the table directory runs past the end of the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        auto font = FontAtlas::FromBytes(c.bytes);
         ASSERT_FALSE(font);
-        EXPECT_EQ(font.error(), "not a TrueType font");
+        EXPECT_EQ(font.error(), c.error);
     }
+}
+
+// Bakes what a label could ask of a font: every ASCII glyph, some beyond, kerning pairs.
+void UseEverything(FontAtlas& font) {
+    for (std::uint32_t cp = 0; cp < 128; ++cp) (void)font.GetGlyph(cp);
+    for (std::uint32_t cp : {0xC4u, 0x25C0u, 0xFFFFu, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
+        (void)font.GetGlyph(cp);
+    }
+    for (std::uint32_t a = 'A'; a <= 'Z'; ++a) {
+        for (std::uint32_t b = 'A'; b <= 'Z'; ++b) (void)font.Kerning(a, b);
+    }
+    std::vector<GlyphQuad> quads;
+    LayoutText(font, "Level 12\nAVATAR \xC3\x84!", {}, {{0, 0}, {1000, 400}}, quads);
+}
+
+// A damaged font used to crash the first frame that drew it. Whatever the damage, a font is
+// now refused, or it is safe to draw in full (the sanitizer build watches every read).
+TEST(FontAtlasTest, DamagedAndTruncatedFontsAreRefusedOrSafe) {
+    std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    std::ostringstream shipped;
+    shipped << in.rdbuf();
+    const std::string fonts[] = {tests::TinyFont(), tests::TinyFont({.gpos = false}),
+                                 shipped.str()};
+    std::mt19937 rng(16);
+    int refused = 0, usable = 0;
+    for (const std::string& font : fonts) {
+        const std::size_t step = std::max<std::size_t>(1, font.size() / 97);
+        for (std::size_t n = 0; n < font.size(); n += step) {
+            SCOPED_TRACE("cut at " + std::to_string(n));
+            EXPECT_FALSE(FontAtlas::FromBytes(font.substr(0, n))) << "a font cut short";
+        }
+        for (int k = 0; k < 60; ++k) {
+            std::string damaged = font;
+            const int bytes = 1 + static_cast<int>(rng() % 16);
+            for (int i = 0; i < bytes; ++i) damaged[rng() % damaged.size()] = static_cast<char>(rng());
+            auto atlas = FontAtlas::FromBytes(damaged);
+            if (!atlas) {
+                ++refused;
+                continue;
+            }
+            ++usable;
+            UseEverything(*atlas.value());
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(usable, 0) << "damage that the rasteriser never reads leaves a usable font";
+}
+
+TEST(FontAtlasTest, TheBuiltInFontDrawsPrintableAscii) {
+    auto font = FontAtlas::BuiltIn();
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->builtIn());
+    const FontAtlas::Glyph& a = font->GetGlyph('A');
+    EXPECT_GT(a.size.x, 0.0f) << "a glyph with ink has an image";
+    EXPECT_EQ(font->GetGlyph(' ').size, glm::vec2(0.0f)) << "a space has none";
+    EXPECT_EQ(font->GetGlyph(' ').advance, a.advance) << "every glyph is as wide";
+    EXPECT_EQ(font->GetGlyph(0xC4).uvMin, font->GetGlyph('?').uvMin) << "the rest draws as '?'";
+    EXPECT_EQ(font->Kerning('A', 'V'), 0.0f);
+    // The image: inside the glyph's ink above the outline's value, far outside below it.
+    const auto pixel = [&](const FontAtlas::Glyph& g, float u, float v) {
+        const int x = static_cast<int>(g.uvMin.x * FontAtlas::kAtlasSize + u * g.size.x);
+        const int y = static_cast<int>(g.uvMin.y * FontAtlas::kAtlasSize + v * g.size.y);
+        return font->pixels()[static_cast<std::size_t>(y * FontAtlas::kAtlasSize + x)];
+    };
+    const FontAtlas::Glyph& bar = font->GetGlyph('|');
+    EXPECT_GT(pixel(bar, 0.5f, 0.4f), 128) << "the middle of '|'";
+    EXPECT_LT(pixel(bar, 0.1f, 0.4f), 128) << "beside it";
+    EXPECT_EQ(pixel(bar, 0.02f, 0.02f), 0) << "the padding's corner";
+    std::vector<GlyphQuad> quads;
+    LayoutText(*font, "Level 3", {}, {{0, 0}, {1000, 200}}, quads);
+    EXPECT_EQ(quads.size(), 6u) << "a quad per letter with ink";
+    UseEverything(*font);
 }
 
 }  // namespace

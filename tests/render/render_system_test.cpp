@@ -448,7 +448,8 @@ TEST_F(RenderSystemTest, BadTextureAndFontNamesAreReportedOnceAndDrawPlainly) {
     notAFont->text = "Not a font";
     notAFont->font = "build.json";
     Frame(3);
-    EXPECT_EQ(renderer->stats().uiQuads, 0);
+    EXPECT_EQ(renderer->stats().uiQuads, 15) << "both labels draw in the built-in font, a quad "
+                                                "per letter";
 
     std::vector<std::string> warnings, errors;
     for (const auto& r : log.records()) {
@@ -458,9 +459,10 @@ TEST_F(RenderSystemTest, BadTextureAndFontNamesAreReportedOnceAndDrawPlainly) {
     EXPECT_EQ(warnings, std::vector<std::string>{
                             "There is no texture named \"marble\"; its materials draw untextured"});
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          "Cannot read the font \"fonts/Missing.ttf\"; its labels draw nothing",
+                          "Cannot read the font \"fonts/Missing.ttf\"; its labels draw in the "
+                          "built-in font",
                           "The font \"build.json\" is unusable (not a TrueType font); its labels "
-                          "draw nothing"}));
+                          "draw in the built-in font"}));
 }
 
 TEST_F(RenderSystemTest, AnOffscreenTargetNeedsAPositiveSize) {
