@@ -1,9 +1,9 @@
 #include "engine/platform/folder_source.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <system_error>
 
 namespace engine {
@@ -15,11 +15,16 @@ std::optional<std::string> FolderSource::Read(const std::string& relativePath) c
     const fs::path path = fs::path(root_) / fs::path(relativePath);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    // stdio rather than streams: the browser build then carries no iostreams or locales.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
     if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    char chunk[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) bytes.append(chunk, got);
+    if (std::ferror(in.get())) return std::nullopt;
+    return bytes;
 }
 
 std::vector<std::string> FolderSource::List(const std::string& relativeFolder) const {
