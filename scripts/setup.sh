@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core xvfb xdotool
   libbullet-dev
   emscripten python3 nodejs chromium
+  fonttools brotli
   clang-14 libclang-rt-14-dev
 )
 

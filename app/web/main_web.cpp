@@ -30,6 +30,7 @@
 #include "engine/platform/frame_gate.h"
 #include "engine/platform/web_audio.h"
 #include "engine/platform/web_canvas.h"
+#include "engine/platform/web_console.h"
 #include "engine/platform/web_prefs.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
@@ -117,6 +118,7 @@ void Frame(void*) {
 }
 
 int Start() {
+    engine::LogToBrowserConsole();
     RegisterTypes();
     app = new App();  // lives as long as the page
     App& a = *app;
