@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench soak clean format
+.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format
 
 all: build
 
@@ -64,6 +64,10 @@ fuzz: setup
 
 bench: build
 	bash scripts/bench.sh
+
+# The browser build's sizes and load times (slow 4G, repeat visits), into docs/benchmarks.md.
+bench-web: web
+	bash scripts/web-bench.sh
 
 # By hand: the sanitizer build plays SOAK_ROUNDS rounds with the autopilot; the script checks
 # for sanitizer reports, warnings or errors in the trace, and memory growth.

@@ -3,7 +3,7 @@
 //   - first visit, unthrottled and with slow 4G (1.6 Mbps down, 750 kbps up, 150 ms latency,
 //     through the DevTools protocol) and with the CPU slowed 4x;
 //   - repeat visit (a second page of the same browser profile, after the first visit's service
-//     worker, if any, took over), unthrottled and with slow 4G;
+//     worker, if any, took over), unthrottled, with slow 4G and offline;
 //   - the bytes the first visit moved over the network.
 //
 //   node bench/web/first_frame.mjs [--dir build/web] [--plain] [--runs 3] [--markdown]
@@ -83,17 +83,17 @@ async function load(context, url, { network, cpu } = {}) {
   return { page, at, bytes };
 }
 
-// Waits until a service worker controls the origin and has finished installing (its cache
-// is full); a page without one goes on after a short grace period.
+// Waits until the first visit's service worker, if the page registers one, is active (its
+// cache full); a page without one goes on after five seconds.
 async function settle(page) {
-  await page.evaluate(() => new Promise((done) => {
-    if (!("serviceWorker" in navigator)) return done();
-    const timer = setTimeout(done, 3000);
-    navigator.serviceWorker.getRegistration().then((r) => {
-      if (!r) return;
-      navigator.serviceWorker.ready.then(() => { clearTimeout(timer); done(); });
-    });
-  }));
+  await page.evaluate(async () => {
+    if (!("serviceWorker" in navigator)) return;
+    for (let i = 0; i < 50; ++i) {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (registration && registration.active) return;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  });
 }
 
 async function main() {
@@ -110,6 +110,7 @@ async function main() {
     "first visit, CPU 4x": { cpu: 4 },
     "repeat visit": { repeat: true, network: null },
     "repeat visit, slow 4G": { repeat: true, network: slow4g },
+    "repeat visit, offline": { repeat: true, offline: true },
   };
   const results = {};
   let firstBytes = [];
@@ -122,6 +123,7 @@ async function main() {
           const first = await load(context, server.url);
           await settle(first.page);
           await first.page.close();
+          if (c.offline) await context.setOffline(true);
         }
         const r = await load(context, server.url, c);
         times.push(r.at);
@@ -143,7 +145,7 @@ async function main() {
     if (typeof r === "number") continue;
     console.log(`| first frame, ${name} | ${Math.round(r.median)} ms | runs ${r.runs.join(", ")} ms |`);
   }
-  console.log(`| bytes over the network, first visit | ${(results["first visit bytes"] / 1024).toFixed(1)} KB | |`);
+  console.log(`| bytes over the network, first visit | ${results["first visit bytes"].toLocaleString("en-US")} | headers included |`);
 }
 
 main().catch((e) => {
