@@ -14,7 +14,8 @@
 
 --linked holds emscripten's <stem>.js, .wasm and .data; --page the page's sources
 (index.html, sw.js, manifest.webmanifest), whose @FILES@, @PRECACHE@ and @VERSION@ are filled
-in here. The wasm also goes through binaryen's wasm-opt once more. Needs the brotli program.
+in here. The wasm also goes through binaryen's wasm-opt once more (not with --no-wasm-opt).
+Needs the brotli program.
 """
 
 import argparse
@@ -111,6 +112,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--stem", default="dogrun")
     parser.add_argument("--stamp")
+    parser.add_argument("--no-wasm-opt", action="store_true",
+                        help="leave the wasm as emscripten wrote it (a debug build)")
     args = parser.parse_args()
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
@@ -120,7 +123,8 @@ def main():
             return f.read()
 
     program = {ext: read(args.linked, f"{args.stem}.{ext}") for ext in ("js", "wasm", "data")}
-    program["wasm"] = optimise_wasm(program["wasm"])
+    if not args.no_wasm_opt:
+        program["wasm"] = optimise_wasm(program["wasm"])
 
     kept = []
     files = {}
