@@ -138,21 +138,23 @@ private:
         return out + ">";
     }
 
-    // L <type> <value> E: an int, unsigned or bool constant.
+    // L <type> <value> E: an int, unsigned or bool constant, its digits as written.
     std::optional<std::string> Literal() {
         ++i_;  // L
         const char type = Peek();
         if (type != 'i' && type != 'j' && type != 'b') return std::nullopt;
         ++i_;
         const bool negative = Eat('n');
-        const std::optional<std::size_t> value = Number();
-        if (!value || !Eat('E')) return std::nullopt;
+        const std::size_t start = i_;
+        while (Peek() >= '0' && Peek() <= '9') ++i_;
+        const std::string digits(s_.substr(start, i_ - start));
+        if (digits.empty() || !Eat('E')) return std::nullopt;
         if (type == 'b') {
-            if (negative || *value > 1) return std::nullopt;
-            return *value ? "true" : "false";
+            if (negative || (digits != "0" && digits != "1")) return std::nullopt;
+            return digits == "1" ? "true" : "false";
         }
         if (negative && type == 'j') return std::nullopt;
-        return (negative ? "-" : "") + std::to_string(*value) + (type == 'j' ? "u" : "");
+        return (negative ? "-" : "") + digits + (type == 'j' ? "u" : "");
     }
 
     // N <prefix> <unqualified-name> [<template-args>] E, after the N. Each longer prefix, the
@@ -202,6 +204,13 @@ private:
         }
         if (c == 'P' || c == 'R' || c == 'O' || c == 'K') {
             ++i_;
+            // References to references collapse and const twice is once: shapes no type
+            // name takes, left to the demangler.
+            const char next = Peek();
+            if ((c == 'K' && next == 'K') ||
+                ((c == 'R' || c == 'O') && (next == 'R' || next == 'O'))) {
+                return std::nullopt;
+            }
             std::optional<std::string> inner = Type();
             if (!inner) return std::nullopt;
             std::string out = *inner + (c == 'P'   ? "*"

@@ -81,8 +81,9 @@ TEST(TypeName, ReadsWhatTheDemanglerReads) {
 
 TEST(TypeName, GivesUpOnShapesItDoesNotRead) {
     const auto lambda = [] {};
-    for (const char* mangled : {"", "Z4mainEUlvE_", "FivE", "N6engine3FooE3Bar", "N6engine",
-                                "99Foo", "S5_", "N6engineIE", "Li3E", "3FooIE", "P"}) {
+    for (const char* mangled :
+         {"", "Z4mainEUlvE_", "FivE", "N6engine3FooE3Bar", "N6engine", "99Foo", "S5_", "N6engineIE",
+          "Li3E", "3FooIE", "P", "KKi", "ROi", "N3FooILb2EEE"}) {
         EXPECT_FALSE(detail::ReadMangledTypeName(mangled)) << mangled;
     }
     EXPECT_FALSE(detail::ReadMangledTypeName(typeid(lambda).name()));
