@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench soak clean format
+.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format
 
 all: build
 
@@ -29,19 +29,20 @@ test-release:
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
-# The browser build (em++, WebGL2): a static folder build/web/ (index.html, dogrun.js, .wasm,
-# .data) that any web server serves. It compiles every library with em++ too, so nothing the
-# browser build cannot take creeps in.
+# The browser build (em++, WebGL2): a static folder build/web/ that any web server serves:
+# index.html, manifest.webmanifest, sw.js and icons, the program's files named by their
+# content (dogrun.<hash>.js, .wasm, .data), .gz and .br beside every file over 1 KB. It
+# compiles every library with em++ too, so nothing the browser build cannot take creeps in.
 web: setup
 	emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=MinSizeRel -DDOGRUN_WERROR=ON \
 		-DDOGRUN_WEB_DIR=$(CURDIR)/build/web >/dev/null
 	cmake --build build/web-build -j $(JOBS)
 
-# Plays the browser build at http://127.0.0.1:8000/ (PORT=... for another port).
+# Plays the browser build at http://127.0.0.1:8000/ (PORT=... for another port), with the
+# pre-compressed files and the cache headers a real host would send (scripts/web_serve.py).
 PORT ?= 8000
 serve: web
-	@echo "serve: Dog Run at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
-	cd build/web && python3 -m http.server --bind 127.0.0.1 $(PORT)
+	python3 scripts/web_serve.py --dir build/web --port $(PORT)
 
 # The browser build, then its test in headless Chromium with a phone profile (tests/web).
 test-web: web
@@ -63,6 +64,10 @@ fuzz: setup
 
 bench: build
 	bash scripts/bench.sh
+
+# The browser build's sizes and load times (slow 4G, repeat visits), into docs/benchmarks.md.
+bench-web: web
+	bash scripts/web-bench.sh
 
 # By hand: the sanitizer build plays SOAK_ROUNDS rounds with the autopilot; the script checks
 # for sanitizer reports, warnings or errors in the trace, and memory growth.

@@ -21,4 +21,10 @@ if(EMSCRIPTEN)
   # Exceptions must be catchable in the browser: the engine catches what escapes a hook.
   add_compile_options(-fwasm-exceptions)
   add_link_options(-fwasm-exceptions)
+  # The browser's release build is downloaded on a phone: the smallest code, optimised across
+  # all our libraries at link time (-Oz comes after the configuration's -Os, so it wins).
+  if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+    add_compile_options(-Oz -flto)
+    add_link_options(-Oz -flto)
+  endif()
 endif()

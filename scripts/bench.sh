@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 out=docs/benchmarks.md
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The browser build's section is make bench-web's: kept as it is.
+web_section=$(sed -n '/^## Browser build$/,$p' "$out" 2>/dev/null || true)
 {
   echo "# Benchmarks"
   echo
@@ -44,4 +46,5 @@ done
 # peak memory.
 echo "running start-up" >&2
 python3 scripts/startup_bench.py "${1:-build/release}" >> "$out" || true
+if [ -n "$web_section" ]; then printf '\n%s\n' "$web_section" >> "$out"; fi
 echo "wrote $out" >&2

@@ -11,6 +11,7 @@ packages=(
   strace
   libbullet-dev
   emscripten python3 nodejs chromium
+  fonttools brotli
   clang-14 libclang-rt-14-dev
 )
 

@@ -12,6 +12,6 @@ if [ "$have" != "$wanted" ]; then
   (cd tests/web && npm install --no-save --no-package-lock --no-audit --no-fund --loglevel=error)
 fi
 
-# node's own test runner (its default report); the summary closes the output. Three minutes
-# at most.
-timeout --kill-after=10 180 node --test tests/web/phone.test.mjs
+# node's own test runner (its default report); the summary closes the output. The build's
+# own steps on small fixtures, then the game in the browser; four minutes at most.
+timeout --kill-after=10 240 node --test --test-concurrency=1 tests/web/build.test.mjs tests/web/phone.test.mjs

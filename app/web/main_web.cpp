@@ -8,12 +8,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@
 #include "engine/platform/frame_gate.h"
 #include "engine/platform/web_audio.h"
 #include "engine/platform/web_canvas.h"
+#include "engine/platform/web_console.h"
 #include "engine/platform/web_prefs.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
@@ -78,13 +80,14 @@ void RegisterTypes() {
 }
 
 // An object by its path of names from a root of the loaded scenes: "Player/BackRig".
-engine::GameObject* FindByPath(const engine::World& world, const std::string& path) {
-    std::istringstream parts(path);
-    std::string name;
+engine::GameObject* FindByPath(const engine::World& world, std::string_view path) {
     engine::GameObject* object = nullptr;
-    while (std::getline(parts, name, '/')) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string name(path.substr(start, end - start));
         object = object ? object->FindChild(name) : world.FindByName(name);
         if (!object) return nullptr;
+        start = end + 1;
     }
     return object;
 }
@@ -115,6 +118,7 @@ void Frame(void*) {
 }
 
 int Start() {
+    engine::LogToBrowserConsole();
     RegisterTypes();
     app = new App();  // lives as long as the page
     App& a = *app;

@@ -1,12 +1,10 @@
 #include "engine/core/component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_name.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -36,11 +34,7 @@ void Component::StopAllRoutines() {
 }
 
 std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
+    const std::string name = TypeNameOf(typeid(*this));
     const auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }

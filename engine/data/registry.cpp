@@ -1,6 +1,5 @@
 #include "engine/data/registry.h"
 
-#include <cxxabi.h>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 
 namespace engine::data {
 
@@ -130,10 +130,7 @@ std::vector<const ClassInfo*> TypeRegistry::Classes() const {
 std::string TypeRegistry::NameOf(std::type_index type) const {
     if (const ClassInfo* info = FindClass(type)) return info->name;
     if (const EnumInfo* info = FindEnum(type)) return info->name;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : type.name();
-    std::free(demangled);
+    const std::string name = TypeNameOf(type);
     if (name.rfind("std::", 0) == 0 || name.find("std::__") != std::string::npos) return name;
     return ShortName(name);
 }

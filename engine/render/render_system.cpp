@@ -252,10 +252,12 @@ void FrameRenderer::Render(World& world) {
     m.stats.buildMicroseconds = std::chrono::duration<double, std::micro>(built - start).count();
     m.stats.submitMicroseconds = std::chrono::duration<double, std::micro>(submitted - built).count();
     m.rendered = true;
+#if defined(DOGRUN_GL_FRAME_CHECK)
     if (std::string e = gpu::TakeError("a frame"); !e.empty() && !m.errorLogged) {
         Log::Error("render", e);
         m.errorLogged = true;
     }
+#endif
 }
 
 bool FrameRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {

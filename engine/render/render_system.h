@@ -132,7 +132,9 @@ public:
     // --- Drawing ---------------------------------------------------------------------------
 
     /// Draws the world as of its last camera phase into the target (laying out its UI first,
-    /// so it may also be called between frames). Does not present: the platform swaps.
+    /// so it may also be called between frames). Does not present: the platform swaps. The
+    /// first GL error of a frame is logged once, in builds with DOGRUN_GL_FRAME_CHECK (the
+    /// desktop and debug builds; not the browser's release build, where it would stall).
     void Render(World& world);
     [[nodiscard]] const RenderStats& stats() const;
     /// Waits until the driver has finished drawing everything submitted (benchmarks).
