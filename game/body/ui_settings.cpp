@@ -86,9 +86,7 @@ void HideRenderers(engine::GameObject& object) {
 
 void UISettings::HideDog() {
     isHidden = true;
-    for (const engine::Ref<engine::SkinnedMeshRenderer>& mesh : dogMeshes) {
-        if (mesh) HideRenderers(mesh->gameObject());
-    }
+    HideRenderers(gameObject());
 }
 
 void UISettings::DogTransparent() {

@@ -18,8 +18,8 @@
 // first one. Food pieces hide while `isTransparent` is true.
 //
 // HideDog takes the dog off the screen for good (the finish, where the end figure takes its
-// place): every renderer on the dog meshes' objects and their children is switched off and
-// `isHidden` set, which food pieces also follow. Only the drawing stops: the body, its count,
+// place): every renderer of this component's object (the dog's root) and its children is
+// switched off and `isHidden` set, which food pieces also follow. Only the drawing stops: the body, its count,
 // its tweens and its collider go on as before.
 //
 // Material lists are built once, in the first-frame step (SetMaterials): `cachedMaterials`
@@ -81,8 +81,8 @@ public:
     /// The blink routine: six waits of ghostTime / 6 (read at each wait), each followed by a
     /// swap of the three meshes to the other look. Start it on this component.
     engine::Routine BlinkRate();
-    /// Switches off every renderer of the dog meshes' objects and their children, for the rest
-    /// of the round, and sets `isHidden`.
+    /// Switches off every renderer of this object and its children, for the rest of the round,
+    /// and sets `isHidden`.
     void HideDog();
 
 protected:
