@@ -26,7 +26,7 @@
 // where it should be; the first update after each enable puts the camera on its follow point
 // at once, without damping.
 //
-// Framing that grows with the subject. A long subject (a dog whose body grows, a train) is
+// Framing that grows with the subject. A long subject (an animal whose body grows, a train) is
 // filmed from its follow target at one end; `extentTarget` names the other end. Its extent is
 // the distance between the two, and for every unit of extent beyond `extentBase` the camera
 // adds `followOffsetPerUnit` to its follow offset and `lookAtOffsetPerUnit` to its look-at
@@ -108,7 +108,7 @@ public:
     [[nodiscard]] float extent() const { return static_cast<float>(extent_); }
     /// The ends of what the camera films: its follow target's position in `a` and its extent
     /// target's in `b` (`a` again without one); false, leaving them, with no follow target.
-    bool Subject(glm::vec3& a, glm::vec3& b) const;
+    [[nodiscard]] bool Subject(glm::vec3& a, glm::vec3& b) const;
     /// The follow and look-at offsets of the framing now, growth included.
     [[nodiscard]] glm::vec3 currentFollowOffset() const;
     [[nodiscard]] glm::vec3 currentLookAtOffset() const;
