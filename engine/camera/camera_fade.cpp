@@ -12,7 +12,9 @@
 namespace engine {
 
 CameraFade::CameraFade(const CameraFade& other)
-    : Component(other), fadedAlpha(other.fadedAlpha), fadeTime(other.fadeTime),
+    : Component(other),
+      fadedAlpha(other.fadedAlpha),
+      fadeTime(other.fadeTime),
       margin(other.margin) {}
 
 CameraFade& CameraFade::operator=(const CameraFade& other) {
@@ -31,12 +33,13 @@ namespace {
 
 // The projections of the triangle (v0, v1, v2), placed relative to the box's centre, and of
 // the box onto `axis` overlap. A zero axis separates nothing.
-bool OverlapOn(const glm::vec3& axis, const glm::vec3& v0, const glm::vec3& v1,
-               const glm::vec3& v2, const glm::vec3& half) {
+bool OverlapOn(const glm::vec3& axis, const glm::vec3& v0, const glm::vec3& v1, const glm::vec3& v2,
+               const glm::vec3& half) {
     const float p0 = glm::dot(v0, axis);
     const float p1 = glm::dot(v1, axis);
     const float p2 = glm::dot(v2, axis);
-    const float r = half.x * std::abs(axis.x) + half.y * std::abs(axis.y) + half.z * std::abs(axis.z);
+    const float r =
+        half.x * std::abs(axis.x) + half.y * std::abs(axis.y) + half.z * std::abs(axis.z);
     return !(std::max({p0, p1, p2}) < -r || std::min({p0, p1, p2}) > r);
 }
 
@@ -89,7 +92,8 @@ bool CameraFade::Bounds(glm::vec3& centre, glm::vec3& half) const {
     bool any = false;
     for (const Faded& f : renderers_) {
         const Renderer* renderer = f.renderer.Get();
-        if (!renderer || renderer->IsDestroyed() || !renderer->gameObject().activeInHierarchy()) continue;
+        if (!renderer || renderer->IsDestroyed() || !renderer->gameObject().activeInHierarchy())
+            continue;
         const MeshData* mesh = nullptr;
         if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
             if (const MeshAsset* asset = skinned->mesh.Get()) mesh = &asset->mesh();
@@ -118,8 +122,10 @@ void CameraFade::UpdateFade(const glm::vec3& eye, const glm::vec3& a, const glm:
     if (fadeTime <= 0.0f) {
         alpha_ = target;
     } else {
-        const float step = static_cast<float>(dt / static_cast<double>(fadeTime)) * (1.0f - std::clamp(fadedAlpha, 0.0f, 1.0f));
-        alpha_ = alpha_ < target ? std::min(target, alpha_ + step) : std::max(target, alpha_ - step);
+        const float step = static_cast<float>(dt / static_cast<double>(fadeTime)) *
+                           (1.0f - std::clamp(fadedAlpha, 0.0f, 1.0f));
+        alpha_ =
+            alpha_ < target ? std::min(target, alpha_ + step) : std::max(target, alpha_ - step);
     }
     if (alpha_ < 1.0f) {
         Apply();

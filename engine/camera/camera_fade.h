@@ -83,7 +83,7 @@ private:
         std::vector<Ref<Material>> own;         // the list it draws with when not faded
         std::vector<Ref<Material>> copiedFrom;  // the list `faded` was copied from
         std::vector<Ref<Material>> faded;       // transparent copies, slot by slot
-        std::vector<float> ownAlpha;       // the originals' alpha, slot by slot
+        std::vector<float> ownAlpha;            // the originals' alpha, slot by slot
     };
 
     void Gather(GameObject& object);

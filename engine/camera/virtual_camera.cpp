@@ -59,8 +59,7 @@ void VirtualCamera::UpdateExtent(double dt) {
     GameObject* from = Alive(follow);
     GameObject* to = Alive(extentTarget);
     if (!from || !to) return;  // hold the framing
-    const double goal =
-        glm::length(to->transform().position() - from->transform().position());
+    const double goal = glm::length(to->transform().position() - from->transform().position());
     if (snapExtent_ || extentDamping <= 0.0f) {
         extent_ = goal;
         extentVelocity_ = 0.0;

@@ -129,8 +129,8 @@ private:
     /// Units of extent beyond `extentBase`, never below 0.
     [[nodiscard]] float Growth() const;
 
-    bool snap_ = true;        // the next update goes straight to the follow point
-    bool snapExtent_ = true;  // the next measured extent is taken as it is
+    bool snap_ = true;             // the next update goes straight to the follow point
+    bool snapExtent_ = true;       // the next measured extent is taken as it is
     double extent_ = 0.0;          // the spring's position, world units
     double extentVelocity_ = 0.0;  // and its speed, units per second
 };

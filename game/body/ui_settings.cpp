@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/graphics/renderer.h"
 #include "engine/core/world.h"
+#include "engine/graphics/renderer.h"
 #include "engine/tween/tween.h"
 
 namespace {

@@ -19,8 +19,8 @@
 //
 // HideDog takes the dog off the screen for good (the finish, where the end figure takes its
 // place): every renderer of this component's object (the dog's root) and its children is
-// switched off and `isHidden` set, which food pieces also follow. Only the drawing stops: the body, its count,
-// its tweens and its collider go on as before.
+// switched off and `isHidden` set, which food pieces also follow. Only the drawing stops:
+// the body, its count, its tweens and its collider go on as before.
 //
 // Material lists are built once, in the first-frame step (SetMaterials): `cachedMaterials`
 // holds copies of meshes 0, 1 and 2's lists of this renderer's own materials,

@@ -28,8 +28,10 @@ TEST(CameraFadeGeometry, TriangleMeetsBoxOnlyWhereTheyShareAPoint) {
     const Row rows[] = {
         {"between two sight lines, halfway to the subject", {0.0f, 5.0f, -2.5f}, unit, true},
         {"around the subject itself", {0.0f, 0.0f, 5.0f}, unit, true},
-        {"a wide roof above the subject, crossed by every sight line", {0.0f, 3.0f, 5.0f},
-         {5.0f, 0.1f, 6.0f}, true},
+        {"a wide roof above the subject, crossed by every sight line",
+         {0.0f, 3.0f, 5.0f},
+         {5.0f, 0.1f, 6.0f},
+         true},
         {"beside the triangle's plane", {2.0f, 5.0f, 0.0f}, unit, false},
         {"beyond the subject's far end", {0.0f, 0.0f, 12.0f}, unit, false},
         {"behind the camera", {0.0f, 12.0f, -12.0f}, unit, false},

@@ -191,7 +191,9 @@ protected:
         camera->lookAtOffsetPerUnit = {0.0f, 0.0f, -0.5f};
         camera->extentDamping = 0.5f;
     }
-    int FramesFor(double seconds) const { return static_cast<int>(std::lround(seconds / frameTime_)); }
+    int FramesFor(double seconds) const {
+        return static_cast<int>(std::lround(seconds / frameTime_));
+    }
     /// Where the camera stands for an extent: the offsets grown by its units beyond 3.
     static glm::vec3 PlaceFor(float extent) {
         const float g = std::max(0.0f, extent - 3.0f);
@@ -250,16 +252,23 @@ TEST_P(ExtentFraming, HoldsAtTheBaseBelowItAndWhileAnEndIsMissing) {
     };
     const std::vector<Row> rows = {
         {"shorter than the base: the designed offsets",
-         [&] { tail->transform().SetPosition({0.0f, 0.0f, -1.0f}); }, 1.0f, PlaceFor(3.0f)},
+         [&] {
+             tail->transform().SetPosition({0.0f, 0.0f, -1.0f});
+         },
+         1.0f, PlaceFor(3.0f)},
         {"the extent is a distance, sideways too",
-         [&] { tail->transform().SetPosition({6.0f, 0.0f, -8.0f}); }, 10.0f, PlaceFor(10.0f)},
+         [&] {
+             tail->transform().SetPosition({6.0f, 0.0f, -8.0f});
+         },
+         10.0f, PlaceFor(10.0f)},
         {"no extent target: the framing holds",
          [&] {
              camera->extentTarget = nullptr;
              tail->transform().SetPosition({0.0f, 0.0f, -30.0f});
          },
          10.0f, PlaceFor(10.0f)},
-        {"a destroyed extent target: the same", [&] {
+        {"a destroyed extent target: the same",
+         [&] {
              camera->extentTarget = tail;
              world.Destroy(*tail);
          },

@@ -200,7 +200,8 @@ std::vector<engine::Renderer*> Drawn(engine::GameObject& object) {
     std::vector<engine::Renderer*> drawn;
     std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
         for (const auto& c : o.components()) {
-            if (auto* r = dynamic_cast<engine::Renderer*>(c.get()); r && r->visible()) drawn.push_back(r);
+            if (auto* r = dynamic_cast<engine::Renderer*>(c.get()); r && r->visible())
+                drawn.push_back(r);
         }
         for (const auto& child : o.children()) walk(*child);
     };

@@ -146,7 +146,8 @@ protected:
         const auto levels = content->LoadAll<Quorrin::Scriptable::Level>("Levels");
         EXPECT_GE(levels.size(), 12u);
         for (const auto* level : levels) {
-            if (const engine::GameObject* t = level->levelTemplate.Get()) most = std::max(most, bones(*t));
+            if (const engine::GameObject* t = level->levelTemplate.Get())
+                most = std::max(most, bones(*t));
         }
         return most;
     }
@@ -174,7 +175,8 @@ protected:
     /// Screen y (logical pixels from the bottom) under which the top bar's pieces begin.
     float TopBarBottom() const {
         float bottom = static_cast<float>(world->screenSize().y);
-        for (const char* piece : {"Canvas/Level Label", "Canvas/Progress", "Canvas/Hearts", "Canvas/Mute"}) {
+        for (const char* piece :
+             {"Canvas/Level Label", "Canvas/Progress", "Canvas/Hearts", "Canvas/Mute"}) {
             bottom = std::min(bottom, Must(piece).GetComponent<engine::UIRect>()->rect().min.y);
         }
         return bottom;
@@ -185,7 +187,8 @@ protected:
         const glm::vec2 size = world->screenSize();
         for (const glm::vec3& p : points) {
             const glm::vec3 s = brain->WorldToScreen(p);
-            if (s.z > brain->nearPlane && s.x >= 0.0f && s.x <= size.x && s.y >= 0.0f && s.y <= top) continue;
+            if (s.z > brain->nearPlane && s.x >= 0.0f && s.x <= size.x && s.y >= 0.0f && s.y <= top)
+                continue;
             ADD_FAILURE() << what << ": (" << p.x << ", " << p.y << ", " << p.z << ") at screen ("
                           << s.x << ", " << s.y << ", depth " << s.z << "), screen " << size.x
                           << " x " << size.y << ", allowed up to y " << top;
@@ -304,19 +307,27 @@ TEST_P(GameSceneCameraTest, TunnelWallsNearTheCameraFade) {
         bool fades;
     };
     const Piece pieces[] = {
-        {"a piece over the middle of the body", "templates/tunnel/Tunnel", {0.0f, 0.0f, middle.z}, true},
+        {"a piece over the middle of the body",
+         "templates/tunnel/Tunnel",
+         {0.0f, 0.0f, middle.z},
+         true},
         {"a piece over the head", "templates/tunnel/Tunnel", {0.0f, 0.0f, head.z}, true},
         {"a piece behind the tail", "templates/tunnel/Tunnel", {0.0f, 0.0f, butt.z - 3.0f}, true},
         {"a hoop over the body", "templates/tunnel/OuterRing", {0.0f, 0.0f, middle.z + 3.0f}, true},
         {"a piece well ahead", "templates/tunnel/Tunnel", {0.0f, 0.0f, head.z + 12.0f}, false},
-        {"a wall far beside the track", "templates/tunnel/SideWallLeft", {-14.0f, 0.0f, middle.z}, false},
+        {"a wall far beside the track",
+         "templates/tunnel/SideWallLeft",
+         {-14.0f, 0.0f, middle.z},
+         false},
     };
     std::vector<engine::CameraFade*> fades;
     for (const Piece& p : pieces) {
         auto loaded = content->LoadTemplate(p.path);
         ASSERT_TRUE(loaded.ok()) << p.path;
-        engine::GameObject& o = world->Instantiate(*loaded.value(), p.at + run, glm::quat(1, 0, 0, 0));
-        for (engine::Renderer* r : Renderers(o)) r->SetEnabled(true);  // shown, as the dog reaches it
+        engine::GameObject& o =
+            world->Instantiate(*loaded.value(), p.at + run, glm::quat(1, 0, 0, 0));
+        for (engine::Renderer* r : Renderers(o))
+            r->SetEnabled(true);  // shown, as the dog reaches it
         fades.push_back(o.GetComponent<engine::CameraFade>());
         ASSERT_NE(fades.back(), nullptr) << p.what;
     }
@@ -351,7 +362,8 @@ TEST_P(GameSceneCameraTest, AtTheFinishTheTowerTopClearsTheTopBar) {
     engine::GameObject& figure = Must("Finish/EndFigure");
     engine::GameObject& player = Must("Player");
     const float gate = Must("Finish/Final").transform().position().z;
-    const float reach = Must("Player/Head").transform().position().z - player.transform().position().z;
+    const float reach =
+        Must("Player/Head").transform().position().z - player.transform().position().z;
     player.transform().SetPosition({0.0f, 0.0f, gate - reach - 1.0f});
     int frames = 0;
     while (!figure.activeSelf() && frames++ < 60) driver->Step();
@@ -381,7 +393,8 @@ TEST_P(GameSceneCameraTest, AtTheFinishTheTowerTopClearsTheTopBar) {
                               "Finish/Tower/Point 0/Step"}) {
         for (engine::Renderer* r : Renderers(Must(piece))) ExpectOnScreen(Corners(*r), top, piece);
     }
-    for (engine::Renderer* r : Renderers(figure)) ExpectOnScreen(Corners(*r), top, "the end figure");
+    for (engine::Renderer* r : Renderers(figure))
+        ExpectOnScreen(Corners(*r), top, "the end figure");
 }
 
 std::string ScreenName(const ::testing::TestParamInfo<Screen>& screen) {
