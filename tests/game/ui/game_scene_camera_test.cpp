@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ struct Screen {
     int height;  // logical pixels; the width is always 1080
     const char* name;
 };
+void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
 const Screen kScreens[] = {{1920, "phone 9:16"}, {2340, "tall phone 9:19.5"}, {1440, "tablet 3:4"}};
 
 /// The world corners of a renderer's mesh bounds (rest bounds for a skinned mesh).
