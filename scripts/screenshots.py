@@ -6,8 +6,9 @@
   tunnel.png   the autopilot's dog inside a tunnel
   hand.png     the dog held by a petting hand, hearts flying
   finish.png   the end tower with the figure risen and confetti
+  long_dog.png the autopilot's dog at its longest, a second before the finish gate
 
-The tunnel, hand and finish pictures come from an autopilot run of one level (--level,
+The tunnel, hand, finish and long-dog pictures come from an autopilot run of one level (--level,
 default 3). The frame of each is found from the trace (the start of the run) and the level
 file (where the tunnel and the hand stand, at the dog's 10 units a second), so a run that is
 knocked back may show the dog a little before the spot; look at the pictures.
@@ -100,6 +101,8 @@ def main():
         }
         if won:
             shots["finish.png"] = won + 20
+            # The win comes 2.6 s after the gate (0.6 s wait, 2 s rise): a second before it.
+            shots["long_dog.png"] = won - 216
         for name, frame in shots.items():
             shot = os.path.join(work, name)
             store_level(shot, a.level)

@@ -1,4 +1,5 @@
-// Designer names of the animation types: clips, controllers and position constraints.
+// Designer names of the animation types: clips, controllers, position constraints and
+// children spread along a segment.
 //
 // States, transitions, tracks and keys are plain structs listed in the designer's arrays;
 // they are described to the registry as structs of their own.
@@ -6,6 +7,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/anim/position_constraint.h"
+#include "engine/anim/spread_along.h"
 #include "engine/data/registry.h"
 
 namespace engine {
@@ -58,6 +60,13 @@ void RegisterAnimTypes(data::TypeRegistry& r) {
         .Field("z", &PositionConstraint::z)
         .Field("offset", &PositionConstraint::offset)
         .Operation("Apply", &PositionConstraint::Apply);
+
+    r.Component<SpreadAlong>("SpreadAlong")
+        .Field("from", &SpreadAlong::from)
+        .Field("to", &SpreadAlong::to)
+        .Field("spacing", &SpreadAlong::spacing)
+        .Field("offset", &SpreadAlong::offset)
+        .Operation("Spread", &SpreadAlong::Spread);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_fade.h"
 #include "engine/camera/virtual_camera.h"
 
 namespace engine {
@@ -37,12 +38,27 @@ void CameraSystem::Remove(CameraBrain& brain) {
     RemoveItem(brains_, brain);
 }
 
+void CameraSystem::Add(CameraFade& fade) {
+    if (std::find(fades_.begin(), fades_.end(), &fade) == fades_.end()) fades_.push_back(&fade);
+}
+void CameraSystem::Remove(CameraFade& fade) {
+    RemoveItem(fades_, fade);
+}
+
 void CameraSystem::OnPhase(World& world, FramePhase phase) {
     if (phase != FramePhase::CamerasAndParticles) return;
     const double dt = world.deltaTimeExact();
     // Nothing here calls game code, so the lists cannot change during the walks.
     for (VirtualCamera* camera : cameras_) camera->UpdateCamera(dt);
     for (CameraBrain* brain : brains_) brain->UpdateBrain(dt);
+    if (fades_.empty()) return;
+    // The main camera's picture: from where it films to what its live camera films.
+    const CameraBrain* main = brains_.empty() ? nullptr : brains_.front();
+    const VirtualCamera* live = main ? main->liveCamera() : nullptr;
+    glm::vec3 a(0.0f), b(0.0f);
+    const bool hasSubject = live && live->Subject(a, b);
+    const glm::vec3 eye = main ? main->pose().position : glm::vec3(0.0f);
+    for (CameraFade* fade : fades_) fade->UpdateFade(eye, a, b, hasSubject, dt);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The camera phase (FramePhase::CamerasAndParticles, after the late update): every enabled
 // virtual camera follows and looks, in the order they were enabled, then every enabled
-// camera brain takes the live camera's pose, blending when it changed.
+// camera brain takes the live camera's pose, blending when it changed, then every enabled
+// CameraFade tests whether it stands between the main camera and the live camera's subject.
 //
 // Virtual cameras and brains add themselves when enabled (adding the system to the world on
 // first use) and leave when disabled or when their destruction is requested. The system also
@@ -14,6 +15,7 @@
 namespace engine {
 
 class CameraBrain;
+class CameraFade;
 class VirtualCamera;
 
 class CameraSystem : public WorldSystem {
@@ -26,6 +28,8 @@ public:
     void Remove(VirtualCamera& camera);
     void Add(CameraBrain& brain);
     void Remove(CameraBrain& brain);
+    void Add(CameraFade& fade);
+    void Remove(CameraFade& fade);
 
     /// The live camera: the most recently enabled one still enabled, or nullptr.
     [[nodiscard]] VirtualCamera* live() const {
@@ -41,6 +45,7 @@ public:
 private:
     std::vector<VirtualCamera*> cameras_;  // enable order; the back is live
     std::vector<CameraBrain*> brains_;
+    std::vector<CameraFade*> fades_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
-// Designer names of the camera facility: the virtual cameras and the main camera's brain.
+// Designer names of the camera facility: the virtual cameras, the main camera's brain and the
+// objects that fade out of its way.
 
 #include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_fade.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/data/registry.h"
 
@@ -14,12 +16,21 @@ void RegisterCameraTypes(data::TypeRegistry& r) {
         .Field("lookAt", &VirtualCamera::lookAt)
         .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Field("extentTarget", &VirtualCamera::extentTarget)
+        .Field("extentBase", &VirtualCamera::extentBase)
+        .Field("followOffsetPerUnit", &VirtualCamera::followOffsetPerUnit)
+        .Field("lookAtOffsetPerUnit", &VirtualCamera::lookAtOffsetPerUnit)
+        .Field("extentDamping", &VirtualCamera::extentDamping)
         .Operation("ClearFollow", &VirtualCamera::ClearFollow);
     r.Component<CameraBrain>("CameraBrain")
         .Field("blendTime", &CameraBrain::blendTime)
         .Field("blendEase", &CameraBrain::blendEase)  // the Ease enum of the tween facility
         .Field("nearPlane", &CameraBrain::nearPlane)
         .Field("farPlane", &CameraBrain::farPlane);
+    r.Component<CameraFade>("CameraFade")
+        .Field("fadedAlpha", &CameraFade::fadedAlpha)
+        .Field("fadeTime", &CameraFade::fadeTime)
+        .Field("margin", &CameraFade::margin);
 }
 
 }  // namespace engine

@@ -19,11 +19,68 @@ double VirtualCamera::Residual(double damping, double dt) {
     return std::pow(0.01, dt / damping);
 }
 
+namespace {
+
+// A target whose destruction has been requested is gone for the game already.
+GameObject* Alive(const Ref<GameObject>& ref) {
+    GameObject* object = ref.Get();
+    return object && !object->IsDestroyed() ? object : nullptr;
+}
+
+// x for which a critically damped spring released at rest has (1 + x) e^-x = 1 % of its
+// error left after x / omega seconds.
+constexpr double kOnePercentCritical = 6.638352067993813;
+
+}  // namespace
+
+float VirtualCamera::Growth() const {
+    const auto e = static_cast<float>(extent_);
+    return e > extentBase ? e - extentBase : 0.0f;
+}
+
+glm::vec3 VirtualCamera::currentFollowOffset() const {
+    return followOffset + followOffsetPerUnit * Growth();
+}
+
+glm::vec3 VirtualCamera::currentLookAtOffset() const {
+    return lookAtOffset + lookAtOffsetPerUnit * Growth();
+}
+
+bool VirtualCamera::Subject(glm::vec3& a, glm::vec3& b) const {
+    const GameObject* from = Alive(follow);
+    if (!from) return false;
+    a = from->transform().position();
+    const GameObject* to = Alive(extentTarget);
+    b = to ? to->transform().position() : a;
+    return true;
+}
+
+void VirtualCamera::UpdateExtent(double dt) {
+    GameObject* from = Alive(follow);
+    GameObject* to = Alive(extentTarget);
+    if (!from || !to) return;  // hold the framing
+    const double goal = glm::length(to->transform().position() - from->transform().position());
+    if (snapExtent_ || extentDamping <= 0.0f) {
+        extent_ = goal;
+        extentVelocity_ = 0.0;
+        snapExtent_ = false;
+        return;
+    }
+    // The exact step of x'' = -w^2 (x - goal) - 2 w x' over dt with the goal held, so the
+    // spring's path does not depend on the frame rate while the goal stands still.
+    const double omega = kOnePercentCritical / static_cast<double>(extentDamping);
+    const double error = extent_ - goal;
+    const double j = extentVelocity_ + omega * error;
+    const double decay = std::exp(-omega * dt);
+    extent_ = goal + (error + j * dt) * decay;
+    extentVelocity_ = (extentVelocity_ - omega * j * dt) * decay;
+}
+
 void VirtualCamera::UpdateCamera(double dt) {
     Transform& t = transform();
-    // A target whose destruction has been requested is gone for the game already.
-    if (GameObject* target = follow.Get(); target && !target->IsDestroyed()) {
-        const glm::vec3 goal = target->transform().position() + followOffset;
+    UpdateExtent(dt);
+    if (GameObject* target = Alive(follow)) {
+        const glm::vec3 goal = target->transform().position() + currentFollowOffset();
         glm::vec3 p = t.position();
         for (int axis = 0; axis < 3; ++axis) {
             const double keep = snap_ ? 0.0 : Residual(damping[axis], dt);
@@ -32,8 +89,8 @@ void VirtualCamera::UpdateCamera(double dt) {
         t.SetPosition(p);
         snap_ = false;
     }
-    if (GameObject* target = lookAt.Get(); target && !target->IsDestroyed()) {
-        const glm::vec3 point = target->transform().position() + lookAtOffset;
+    if (GameObject* target = Alive(lookAt)) {
+        const glm::vec3 point = target->transform().position() + currentLookAtOffset();
         const glm::vec3 direction = point - t.position();
         if (glm::length(direction) > 1e-6f) t.SetRotation(LookRotation(direction));
     }
@@ -41,6 +98,7 @@ void VirtualCamera::UpdateCamera(double dt) {
 
 void VirtualCamera::OnEnable() {
     snap_ = true;
+    snapExtent_ = true;
     CameraSystem::Of(world()).Add(*this);
 }
 

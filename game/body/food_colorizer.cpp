@@ -13,6 +13,6 @@ void FoodColorizer::Update() {
     engine::MeshRenderer* renderer = myRenderer.Get();
     const UISettings* settings = ui.Get();
     if (!renderer || !settings) return;
-    const bool show = !settings->isTransparent;
+    const bool show = !settings->isTransparent && !settings->isHidden;
     if (renderer->enabled() != show) renderer->SetEnabled(show);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // FoodColorizer: on every food piece. The piece is drawn exactly when the dog is not in
-// its transparent look (`isTransparent` of the scene's UISettings, read every frame); it
-// keeps moving while hidden.
+// its transparent look and not hidden (`isTransparent` and `isHidden` of the scene's
+// UISettings, read every frame); it keeps moving while hidden.
 //
 // Both references are found when the piece is created (its own mesh renderer, the scene's
 // UISettings by type); they are not designer fields.

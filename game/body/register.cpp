@@ -48,6 +48,8 @@ void RegisterBodyTypes(engine::data::TypeRegistry& r) {
         .Field("isShowed", &UISettings::isShowed)
         .Field("ghostTime", &UISettings::ghostTime)
         .Field("isTransparent", &UISettings::isTransparent)
+        .Field("isHidden", &UISettings::isHidden)
         .Operation("ColorLerp", &UISettings::ColorLerp)
-        .Operation("DogTransparent", &UISettings::DogTransparent);
+        .Operation("DogTransparent", &UISettings::DogTransparent)
+        .Operation("HideDog", &UISettings::HideDog);
 }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/graphics/renderer.h"
 #include "engine/tween/tween.h"
 
 namespace {
@@ -71,6 +73,20 @@ void UISettings::ColorLerp() {
         .Float(
             *this, [this] { return _lerp; }, [this](float v) { _lerp = v; }, 1.0f, 0.2f)
         .SetEase(engine::Ease::Linear);
+}
+
+namespace {
+void HideRenderers(engine::GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (auto* renderer = dynamic_cast<engine::Renderer*>(c.get())) renderer->SetEnabled(false);
+    }
+    for (const auto& child : object.children()) HideRenderers(*child);
+}
+}  // namespace
+
+void UISettings::HideDog() {
+    isHidden = true;
+    HideRenderers(gameObject());
 }
 
 void UISettings::DogTransparent() {

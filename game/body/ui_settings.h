@@ -17,6 +17,11 @@
 // blink started meanwhile clears the flag at once and swaps on its own timer beside the
 // first one. Food pieces hide while `isTransparent` is true.
 //
+// HideDog takes the dog off the screen for good (the finish, where the end figure takes its
+// place): every renderer of this component's object (the dog's root) and its children is
+// switched off and `isHidden` set, which food pieces also follow. Only the drawing stops:
+// the body, its count, its tweens and its collider go on as before.
+//
 // Material lists are built once, in the first-frame step (SetMaterials): `cachedMaterials`
 // holds copies of meshes 0, 1 and 2's lists of this renderer's own materials,
 // `transparentMaterials` separate copies with slot 0 of all three ← dogBodyTransparent, slot
@@ -64,6 +69,8 @@ public:
     float ghostTime = 1.0f;
     /// True while the dog wears the transparent materials.
     bool isTransparent = false;
+    /// True once HideDog has run.
+    bool isHidden = false;
 
     // --- Operations --------------------------------------------------------------------
 
@@ -74,6 +81,9 @@ public:
     /// The blink routine: six waits of ghostTime / 6 (read at each wait), each followed by a
     /// swap of the three meshes to the other look. Start it on this component.
     engine::Routine BlinkRate();
+    /// Switches off every renderer of this object and its children, for the rest of the round,
+    /// and sets `isHidden`.
+    void HideDog();
 
 protected:
     void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/tween/tween.h"
+#include "game/body/ui_settings.h"
 #include "game/hazards/damage_settings.h"
 
 void EndBehaviours::ActivateEndCam() {
@@ -15,6 +16,7 @@ void EndBehaviours::ActivateEndCam() {
 
 void EndBehaviours::ActivateEndPlayer() {
     if (endPlayer) endPlayer->SetActive(true);
+    if (_ui) _ui->HideDog();
 }
 
 void EndBehaviours::SwitchLighting() {

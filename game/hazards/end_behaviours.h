@@ -13,6 +13,10 @@
 // max(1, P - 1) confetti entries; a missing one is logged and skipped.
 //
 // The follow camera lives here too: the damage logic lets it go when a run is lost.
+//
+// The end figure stands in for the running dog, so the two never show together: the moment
+// the figure is switched on, the running dog is hidden (`_ui`'s HideDog). Only its renderers
+// go; its bone count, read 0.6 s later, its shrinks and its collider carry on.
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "template/core/quor_mono.h"
 
 class DamageSettings;
+class UISettings;
 
 class EndBehaviours : public QuorMono {
 public:
@@ -43,12 +48,14 @@ public:
     engine::Ref<engine::VirtualCamera> endCam;
     /// Source of the bone count.
     engine::Ref<DamageSettings> _ds;
+    /// The running dog's look, hidden when the end figure shows; empty: it stays drawn.
+    engine::Ref<UISettings> _ui;
 
     // --- Operations --------------------------------------------------------------------
 
     /// Follow camera's object off, end camera's object on.
     void ActivateEndCam();
-    /// The end figure on.
+    /// The end figure on, the running dog hidden.
     void ActivateEndPlayer();
     /// Run lighting off, end lighting on.
     void SwitchLighting();

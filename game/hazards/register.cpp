@@ -57,6 +57,7 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Field("followCam", &EndBehaviours::followCam)
         .Field("endCam", &EndBehaviours::endCam)
         .Field("_ds", &EndBehaviours::_ds)
+        .Field("_ui", &EndBehaviours::_ui)
         .Operation("ActivateEndCam", &EndBehaviours::ActivateEndCam)
         .Operation("ActivateEndPlayer", &EndBehaviours::ActivateEndPlayer)
         .Operation("SwitchLighting", &EndBehaviours::SwitchLighting)

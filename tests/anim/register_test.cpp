@@ -1,5 +1,6 @@
-// The animation types from designer data: the dog's back legs and rear point built from a
-// template and two clip files, exactly as content would describe them.
+// The animation types from designer data: the dog's back legs, rear point and the legs spread
+// under its body built from a template and two clip files, exactly as content would describe
+// them.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,12 @@ TEST(AnimDesignerData, TemplateWithControllerClipsAndConstraintPlays) {
             {"name": "BackRig", "position": [2, 0, 0]},
             {"name": "RearPoint", "position": [0, 1, -1], "components": [
                 {"type": "PositionConstraint", "target": "Dog/BackRig", "y": false, "z": false,
-                 "offset": [0.5, 0, 0]}]}]})");
+                 "offset": [0.5, 0, 0]}]},
+            {"name": "FrontPoint", "position": [0, 1, 9]},
+            {"name": "BodyLegs", "components": [
+                {"type": "SpreadAlong", "from": "Dog/RearPoint", "to": "Dog/FrontPoint",
+                 "spacing": 5, "offset": [0, -0.4, 0]}],
+             "children": [{"name": "Pair", "active": false}]}]})");
 
     World world;
     data::Content& content = data::Content::Attach(world, files);
@@ -71,6 +77,13 @@ TEST(AnimDesignerData, TemplateWithControllerClipsAndConstraintPlays) {
     EXPECT_NEAR(2.5f, rear.x, 1e-5f);
     EXPECT_NEAR(1.0f, rear.y, 1e-5f);
     EXPECT_NEAR(-1.0f, rear.z, 1e-5f);
+    // 10.3 units from the rear point to the front one ask for two pairs; there is one, halfway.
+    const GameObject* pair = dog.FindChild("BodyLegs")->FindChild("Pair");
+    EXPECT_TRUE(pair->activeSelf());
+    const glm::vec3 at = pair->transform().position();
+    EXPECT_NEAR(1.25f, at.x, 1e-5f);
+    EXPECT_NEAR(0.6f, at.y, 1e-5f);
+    EXPECT_NEAR(4.0f, at.z, 1e-5f);
     Log::SetConsoleEnabled(true);
 }
 

@@ -28,7 +28,8 @@ TEST_F(CameraTest, DesignerFieldsReadByName) {
     const std::vector<Row> rows = {
         {"VirtualCamera",
          R"({"followOffset": [0, 9, -11], "damping": [0.3, 0.2, 0], "lookAtOffset": [0, 0, 6],
-             "fieldOfView": 55})",
+             "fieldOfView": 55, "extentBase": 3.35, "followOffsetPerUnit": [0, 0.8, -1.25],
+             "lookAtOffsetPerUnit": [0, 0, -0.4], "extentDamping": 1.0})",
          camera},
         {"CameraBrain", R"({"blendTime": 0.75, "nearPlane": 0.5, "farPlane": 400})", brain},
     };
@@ -45,6 +46,10 @@ TEST_F(CameraTest, DesignerFieldsReadByName) {
     EXPECT_EQ(camera->followOffset, glm::vec3(0, 9, -11));
     EXPECT_EQ(camera->damping, glm::vec3(0.3f, 0.2f, 0));
     EXPECT_EQ(camera->fieldOfView, 55.0f);
+    EXPECT_EQ(camera->extentBase, 3.35f);
+    EXPECT_EQ(camera->followOffsetPerUnit, glm::vec3(0, 0.8f, -1.25f));
+    EXPECT_EQ(camera->lookAtOffsetPerUnit, glm::vec3(0, 0, -0.4f));
+    EXPECT_EQ(camera->extentDamping, 1.0f);
     EXPECT_EQ(brain->blendTime, 0.75f);
     EXPECT_EQ(brain->farPlane, 400.0f);
 

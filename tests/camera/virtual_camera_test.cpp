@@ -1,6 +1,7 @@
 // Virtual cameras: which one is live, following with offset and damping, clearing the follow
-// target, looking at a point.
+// target, looking at a point, and a framing that widens with the subject's extent.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -169,6 +170,122 @@ TEST_F(CameraTest, WithoutAFollowTargetTheCameraStaysWithoutErrors) {
     }
     EXPECT_TRUE(log.Errors().empty());
 }
+
+// A chase camera on a head whose tail moves away: offsets (0, 9, -11) and (0, 0, 4) at an
+// extent of 3, plus (0, 1, -2) and (0, 0, -0.5) per unit beyond it, eased over 0.5 s.
+class ExtentFraming : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override {
+        world.CreateObject("Main Camera").AddComponent<CameraBrain>()->blendTime = 0.0f;
+        head = &world.CreateObject("Head");
+        tail = &world.CreateObject("Tail");
+        tail->transform().SetPosition({0.0f, 0.0f, -3.0f});
+        camera = world.CreateObject("Chase").AddComponent<VirtualCamera>();
+        camera->follow = head;
+        camera->followOffset = {0.0f, 9.0f, -11.0f};
+        camera->lookAt = head;
+        camera->lookAtOffset = {0.0f, 0.0f, 4.0f};
+        camera->extentTarget = tail;
+        camera->extentBase = 3.0f;
+        camera->followOffsetPerUnit = {0.0f, 1.0f, -2.0f};
+        camera->lookAtOffsetPerUnit = {0.0f, 0.0f, -0.5f};
+        camera->extentDamping = 0.5f;
+    }
+    int FramesFor(double seconds) const {
+        return static_cast<int>(std::lround(seconds / frameTime_));
+    }
+    /// Where the camera stands for an extent: the offsets grown by its units beyond 3.
+    static glm::vec3 PlaceFor(float extent) {
+        const float g = std::max(0.0f, extent - 3.0f);
+        return {0.0f, 9.0f + g, -11.0f - 2.0f * g};
+    }
+
+    double frameTime_ = GetParam();
+    LogCapture log;
+    World world;
+    HeadlessDriver driver{world, frameTime_};
+    GameObject* head = nullptr;
+    GameObject* tail = nullptr;
+    VirtualCamera* camera = nullptr;
+};
+
+// A step of the extent from 3 to 13 is followed as a critically damped spring from rest:
+// (1 + w t) e^(-w t) of it is left after t seconds, 1 % after the damping's 0.5 s, whatever
+// the frame rate, and the framing never overshoots.
+TEST_P(ExtentFraming, PullsBackAsTheSubjectLengthensEasedWithoutOvershoot) {
+    driver.Step();
+    EXPECT_FLOAT_EQ(camera->extent(), 3.0f) << "the first update takes the extent as it is";
+    ExpectNear(camera->transform().position(), PlaceFor(3.0f), 1e-5f);
+
+    tail->transform().SetPosition({0.0f, 0.0f, -13.0f});
+    const double omega = 6.638352067993813 / 0.5;
+    const auto left = [&](double t) { return 10.0 * (1.0 + omega * t) * std::exp(-omega * t); };
+    float previous = camera->extent();
+    int stepped = 0;
+    for (double t : {0.1, 0.25, 0.5}) {
+        SCOPED_TRACE("after " + std::to_string(t) + " s");
+        for (; stepped < FramesFor(t); ++stepped) {
+            driver.Step();
+            EXPECT_GE(camera->extent(), previous) << "rises steadily";
+            EXPECT_LE(camera->extent(), 13.0f) << "never past the new extent";
+            previous = camera->extent();
+        }
+        EXPECT_NEAR(camera->extent(), 13.0 - left(t), 1e-4);
+        ExpectNear(camera->transform().position(), PlaceFor(camera->extent()), 1e-4f);
+        // The look-at point moves back with it: it stays at the centre of the picture.
+        const glm::vec3 look = glm::vec3(0.0f, 0.0f, 4.0f - 0.5f * (camera->extent() - 3.0f));
+        const glm::vec3 s = camera->pose().WorldToScreen(look, {1080.0f, 1920.0f});
+        EXPECT_NEAR(s.x, 540.0f, 1e-2f);
+        EXPECT_NEAR(s.y, 960.0f, 1e-2f);
+    }
+    EXPECT_NEAR(camera->extent(), 13.0f - 0.1f, 1e-4f) << "1 % left after the damping time";
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_P(ExtentFraming, HoldsAtTheBaseBelowItAndWhileAnEndIsMissing) {
+    camera->extentDamping = 0.0f;  // exact, to read each case at once
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        float extent;
+        glm::vec3 offset;
+    };
+    const std::vector<Row> rows = {
+        {"shorter than the base: the designed offsets",
+         [&] {
+             tail->transform().SetPosition({0.0f, 0.0f, -1.0f});
+         },
+         1.0f, PlaceFor(3.0f)},
+        {"the extent is a distance, sideways too",
+         [&] {
+             tail->transform().SetPosition({6.0f, 0.0f, -8.0f});
+         },
+         10.0f, PlaceFor(10.0f)},
+        {"no extent target: the framing holds",
+         [&] {
+             camera->extentTarget = nullptr;
+             tail->transform().SetPosition({0.0f, 0.0f, -30.0f});
+         },
+         10.0f, PlaceFor(10.0f)},
+        {"a destroyed extent target: the same",
+         [&] {
+             camera->extentTarget = tail;
+             world.Destroy(*tail);
+         },
+         10.0f, PlaceFor(10.0f)},
+    };
+    driver.Step();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.act();
+        driver.Step();
+        EXPECT_FLOAT_EQ(camera->extent(), row.extent);
+        ExpectNear(camera->transform().position(), row.offset, 1e-4f);  // the head is at 0
+    }
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, ExtentFraming, ::testing::Values(1.0 / 60.0, 1.0 / 20.0));
 
 }  // namespace
 }  // namespace engine::test

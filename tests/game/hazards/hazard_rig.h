@@ -2,7 +2,8 @@
 // The dog's rig of dog_rig.h completed with the hazards: Interactions, ScoreSystem and
 // TouchHand on the dog's Collider object, PushBack on Player, the DamageSettings references,
 // a ParticleManager with named effect templates, the finish rig (end figure, four point
-// markers at y 0..3, three confetti, two light rigs, follow and end cameras, EndBehaviours),
+// markers at y 0..3, three confetti, two light rigs, follow and end cameras, EndBehaviours
+// hiding the dog's look when the figure shows),
 // a main camera for the hearts, and a canvas with the heart icon, its target and the label.
 // Level objects are made with Place(): a trigger box (with a rigid body only when asked)
 // put on the dog's collider, so its contact arrives in the next physics step.
@@ -88,6 +89,7 @@ protected:
         eb->followCam = followCam;
         eb->endCam = endCam;
         eb->_ds = rig.damage;
+        eb->_ui = rig.ui;
 
         // The UI.
         engine::GameObject& canvasObject = w.CreateObject("Canvas");

@@ -1,5 +1,8 @@
 // The dog's contacts, tag by tag, through real physics contacts on the rig.
 
+#include <functional>
+#include <vector>
+
 #include "hazards/hazard_rig.h"
 
 namespace game_test {
@@ -190,6 +193,59 @@ TEST_F(InteractionsTest, FinalEndsTheRunAndSwitchesTheDogsColliderOff) {
     EXPECT_EQ(rig.damage->boneCount, 2) << "nothing reaches the dog after the finish";
     Step(36);
     EXPECT_EQ(eb->boneResult, 2) << "the rise starts 0.6 s after the finish";
+}
+
+/// The renderers of the running dog that would be drawn now.
+std::vector<engine::Renderer*> Drawn(engine::GameObject& object) {
+    std::vector<engine::Renderer*> drawn;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (auto* r = dynamic_cast<engine::Renderer*>(c.get()); r && r->visible())
+                drawn.push_back(r);
+        }
+        for (const auto& child : o.children()) walk(*child);
+    };
+    walk(object);
+    return drawn;
+}
+
+// The end figure takes the running dog's place: from the frame it shows, nothing of the
+// running dog is drawn, while what was under way goes on: a dropping's shrink ends and lowers
+// the count the rise reads 0.6 s later.
+TEST_F(InteractionsTest, TheRunningDogHidesWhenTheEndFigureShowsAndItsShrinkGoesOn) {
+    rig.damage->boneCount = 3;
+    rig.body->transform().SetLocalScale({1.0f, 1.0f, 6.0f});
+    rig.food->SpawnFood();  // a piece on its way through the body
+    Step();
+    ASSERT_EQ(Drawn(*rig.player).size(), 4u) << "body, head, butt and the food piece";
+    rig.damage->LoseScalePoop();  // a dropping: 0.1 s of shrink still to run
+    Place("Final");
+    StepPhysics();
+    ASSERT_TRUE(endPlayer->activeSelf());
+    EXPECT_TRUE(rig.ui->isHidden);
+    EXPECT_TRUE(Drawn(*rig.player).empty()) << "nothing of the running dog in the same frame";
+    EXPECT_EQ(rig.food->_foodStore.size(), 1u) << "the food piece is hidden, not gone";
+    EXPECT_TRUE(rig.player->activeSelf()) << "only the renderers go";
+
+    Step(36);
+    EXPECT_FLOAT_EQ(rig.body->transform().localScale().z, 5.0f) << "the shrink ended";
+    EXPECT_EQ(eb->boneResult, 2) << "the rise read the count the shrink left";
+    EXPECT_TRUE(Drawn(*rig.player).empty());
+}
+
+// Hidden during a hit's ghost time: the blink's material swaps do not bring the dog back, and
+// the collider the hit switched off comes back when the ghost time ends.
+TEST_F(InteractionsTest, TheHiddenDogStaysHiddenThroughABlinkAndItsColliderComesBack) {
+    rig.damage->boneCount = 2;
+    push->PushPlayer();
+    eb->ActivateEndPlayer();
+    EXPECT_FALSE(rig.box->enabled());
+    Step(30);
+    EXPECT_TRUE(Drawn(*rig.player).empty());
+    Step(31);
+    EXPECT_TRUE(rig.box->enabled()) << "back after the 1 s ghost time";
+    EXPECT_FALSE(rig.ui->isTransparent) << "the blink ran to its end";
+    EXPECT_TRUE(Drawn(*rig.player).empty());
 }
 
 TEST_F(InteractionsTest, ThrownBoneIsCollectedBySolidCollisionWithoutEffectOrPoint) {
