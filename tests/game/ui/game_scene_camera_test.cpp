@@ -40,6 +40,7 @@
 #include "template/managers/level_manager.h"
 #include "template/register.h"
 #include "template/scriptable/level.h"
+#include "tests/game/ui/shipped_game_scene.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder"
@@ -88,54 +89,8 @@ std::vector<engine::Renderer*> Renderers(engine::GameObject& object) {
     return out;
 }
 
-class GameSceneCameraTest : public ::testing::TestWithParam<Screen> {
+class GameSceneCameraTest : public ShippedGameScene<::testing::TestWithParam<Screen>> {
 protected:
-    GameSceneCameraTest() {
-        engine::data::TypeRegistry& registry = engine::data::TypeRegistry::Get();
-        engine::RegisterAllEngineTypes(registry);
-        Quorrin::RegisterTemplateTypes(registry);
-        RegisterGameTypes(registry);
-        engine::SetPrefs(&prefs);
-        engine::Log::SetConsoleEnabled(false);
-        sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
-            if (r.level == engine::LogLevel::Error) errors.push_back(std::string(r.text));
-        });
-        world = std::make_unique<engine::World>();
-        engine::InstallEngineSystems(*world);
-        content = &engine::data::Content::Attach(
-            *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
-        content->SetLogging(false);
-        EXPECT_TRUE(content->RegisterBuildScenes().ok());
-        EXPECT_TRUE(world->LoadSceneNow(1));
-        for (const auto& d : content->diagnostics()) ADD_FAILURE() << d.text;
-        driver = std::make_unique<engine::HeadlessDriver>(*world);
-    }
-    ~GameSceneCameraTest() override {
-        driver.reset();
-        world.reset();
-        engine::Log::RemoveSink(sink_);
-        engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
-    }
-    void TearDown() override {
-        for (const std::string& e : errors) ADD_FAILURE() << "error logged: " << e;
-    }
-
-    /// The object at a path of names from a root of the loaded scenes, active or not.
-    engine::GameObject& Must(const std::string& path) const {
-        std::stringstream names(path);
-        std::string name;
-        std::getline(names, name, '/');
-        engine::GameObject* o = nullptr;
-        for (const auto& scene : world->scenes()) {
-            for (const auto& root : scene->roots()) {
-                if (!root->IsDestroyed() && root->name() == name) o = root.get();
-            }
-        }
-        while (o && std::getline(names, name, '/')) o = o->FindChild(name);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
 
     /// The most bones any shipped level lays on its track: the longest body a run can reach.
     int MostBonesOfAnyLevel() {
@@ -198,17 +153,9 @@ protected:
         }
     }
 
-    engine::MemoryPrefStore prefs;
-    std::vector<std::string> errors;
-    std::unique_ptr<engine::World> world;
-    engine::data::Content* content = nullptr;
-    std::unique_ptr<engine::HeadlessDriver> driver;
     engine::CameraBrain* brain = nullptr;
     DamageSettings* damage = nullptr;
     DogParts* parts = nullptr;
-
-private:
-    int sink_ = 0;
 };
 
 // The longest body, steered from one side of the track to the other and back: the dog's head,

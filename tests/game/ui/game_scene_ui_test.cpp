@@ -27,6 +27,7 @@
 #include "game/ui/finish_placer.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/result_panels.h"
+#include "tests/game/ui/shipped_game_scene.h"
 #include "template/core/game_data.h"
 #include "template/events/game_event.h"
 #include "template/managers/level_manager.h"
@@ -39,58 +40,8 @@
 namespace game_ui_test {
 namespace {
 
-class GameSceneUiTest : public ::testing::Test {
+class GameSceneUiTest : public ShippedGameScene<::testing::Test> {
 protected:
-    GameSceneUiTest() {
-        engine::data::TypeRegistry& registry = engine::data::TypeRegistry::Get();
-        engine::RegisterAllEngineTypes(registry);
-        Quorrin::RegisterTemplateTypes(registry);
-        RegisterGameTypes(registry);
-        engine::SetPrefs(&prefs);
-        engine::Log::SetConsoleEnabled(false);
-        sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
-            if (r.level == engine::LogLevel::Error) errors.push_back(std::string(r.text));
-        });
-        world = std::make_unique<engine::World>();
-        engine::InstallEngineSystems(*world);
-        auto& content = engine::data::Content::Attach(
-            *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
-        content.SetLogging(false);
-        EXPECT_TRUE(content.RegisterBuildScenes().ok());
-        EXPECT_TRUE(world->LoadSceneNow(1));
-        for (const auto& d : content.diagnostics()) ADD_FAILURE() << d.text;
-        driver = std::make_unique<engine::HeadlessDriver>(*world);
-    }
-    ~GameSceneUiTest() override {
-        driver.reset();
-        world.reset();
-        engine::Log::RemoveSink(sink_);
-        engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
-    }
-    void TearDown() override {
-        for (const std::string& e : errors) ADD_FAILURE() << "error logged: " << e;
-    }
-
-    /// The object at a path of names from a root of the loaded scenes, active or not.
-    engine::GameObject* At(const std::string& path) const {
-        std::stringstream parts(path);
-        std::string name;
-        std::getline(parts, name, '/');
-        engine::GameObject* o = nullptr;
-        for (const auto& scene : world->scenes()) {
-            for (const auto& root : scene->roots()) {
-                if (!root->IsDestroyed() && root->name() == name) o = root.get();
-            }
-        }
-        while (o && std::getline(parts, name, '/')) o = o->FindChild(name);
-        return o;
-    }
-    engine::GameObject& Must(const std::string& path) const {
-        engine::GameObject* o = At(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
     GameEvent& Channel(const std::string& name) const {
         auto* channel = world->FindAsset<GameEvent>("data/" + name);
         if (!channel) throw std::runtime_error("no channel " + name);
@@ -108,13 +59,6 @@ protected:
         driver->Step();
     }
 
-    engine::MemoryPrefStore prefs;
-    std::vector<std::string> errors;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::HeadlessDriver> driver;
-
-private:
-    int sink_ = 0;
 };
 
 TEST_F(GameSceneUiTest, TheDogsUiReferencesNameTheCanvasPieces) {
