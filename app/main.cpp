@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "app/level_map.h"
 #include "app/options.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr std::uint64_t kStuckFrames = 6000;
+// The game scene's build index: the one after the title.
+constexpr int kGameScene = 1;
 
 int Usage(const std::string& error) {
     std::fprintf(stderr, "dogrun: %s\n%s", error.c_str(), dogrun::UsageText().c_str());
@@ -127,7 +130,9 @@ int Run(const dogrun::Options& options) {
     // the opening has to say reaches it. Whatever is wrong with the folder or the file, the
     // game plays (from memory if need be); PrefsFolder says how once.
     std::unique_ptr<engine::PrefsFolder> prefs;
-    if (engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir)) {
+    if (options.levelMap) {
+        prefs = engine::PrefsFolder::Scratch();  // a map keeps nothing
+    } else if (engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir)) {
         prefs = engine::PrefsFolder::Open(dataDir.value());
     } else {
         prefs = engine::PrefsFolder::InMemory("No data folder (" + dataDir.error() + ")");
@@ -214,7 +219,7 @@ int Run(const dogrun::Options& options) {
         cleanUp();
         return 1;  // bad content, not a bad argument
     }
-    const int startScene = options.scene.value_or(0);
+    const int startScene = options.levelMap ? kGameScene : options.scene.value_or(0);
     if (!world.HasScene(startScene)) {
         cleanUp();
         // A listed scene whose file is broken is bad content, not a bad argument.
@@ -253,6 +258,12 @@ int Run(const dogrun::Options& options) {
     }
 
     world.LoadSceneNow(startScene);
+    if (options.levelMap) {
+        const bool drawn = dogrun::RenderLevelMap(world, driver, *options.levelMap);
+        closeStore();
+        cleanUp();
+        return drawn ? 0 : 1;
+    }
     int status = 0;
     const int roundLimit = options.levels.value_or(1);
     // The stop conditions, checked after every frame; false stops the run. Rounds are counted

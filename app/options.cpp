@@ -71,6 +71,7 @@ std::string UsageText() {
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
+           "  --level-map N FILE  draw the whole of level N from above into a PNG and exit\n"
            "  --check-content     validate the content folder and exit\n"
            "  --help              show this text\n";
 }
@@ -120,6 +121,18 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return engine::Error{"--level expects a level number from 1, got \"" + v + "\""};
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--level-map") {
+            std::uint64_t n = 0;
+            std::string file;
+            if (!value(v) || !value(file) || file.empty()) {
+                return engine::Error{"--level-map needs a level number and a picture file"};
+            }
+            if (!ParseUnsigned(v, std::numeric_limits<std::int32_t>::max(), n) || n == 0) {
+                return engine::Error{"--level-map expects a level number from 1, got \"" + v + "\""};
+            }
+            o.level = static_cast<int>(n);
+            o.levelMap = file;
+            o.headless = true;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -161,7 +174,10 @@ engine::Result<void> CheckOptions(const Options& o) {
     }
     if (o.checkContent) return {};
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
-    if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
+    if (o.levelMap && (o.bot || o.input || o.scene)) {
+        return engine::Error{"--level-map draws a level before it is played: it takes no --bot, --input or --scene"};
+    }
+    if (o.headless && !o.frames && !o.levels && !o.bot && !o.input && !o.levelMap) {
         return engine::Error{
             "a headless run has no window to close: give it --frames, --levels, --bot or --input"};
     }
@@ -178,7 +194,8 @@ engine::Result<void> CheckOptions(const Options& o) {
         }
     }
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace}};
+        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace},
+        {"--level-map", &o.levelMap}};
     for (const auto& [flag, path] : outputs) {
         if (!*path || (std::strcmp(flag, "--trace") == 0 && **path == "-")) continue;
         if (engine::Result<void> ok = CheckOutputPath(flag, **path); !ok) return ok;
