@@ -392,8 +392,8 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     c.user = desc.user;
     c.serial = s.nextSerial++;
     c.layers = desc.layers;
-    c.friction = desc.friction;
-    c.restitution = desc.restitution;
+    c.friction = desc.material.friction;
+    c.restitution = desc.material.restitution;
     s.PlaceCollider(c);
     if (Body* b = s.Get(desc.body)) {
         c.body = desc.body.index;
