@@ -349,7 +349,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
-const WorldSettings& PhysicsWorld::Settings() const {
+const WorldSettings& PhysicsWorld::settings() const {
     return state_->settings;
 }
 
@@ -789,7 +789,7 @@ std::span<const ContactEvent> PhysicsWorld::Events() const {
     return state_->events;
 }
 
-std::uint64_t PhysicsWorld::StepCount() const {
+std::uint64_t PhysicsWorld::stepCount() const {
     return state_->step;
 }
 

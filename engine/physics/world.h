@@ -122,7 +122,7 @@ public:
     PhysicsWorld(PhysicsWorld&&) noexcept;
     PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
 
-    [[nodiscard]] const WorldSettings& Settings() const;
+    [[nodiscard]] const WorldSettings& settings() const;
     /// Takes effect at the next step.
     void SetGravity(const glm::vec3& gravity);
 
@@ -225,7 +225,7 @@ public:
     void Step(float dt);
     /// This step's contact events in delivery order. Valid until the next Step.
     [[nodiscard]] std::span<const ContactEvent> Events() const;
-    [[nodiscard]] std::uint64_t StepCount() const;
+    [[nodiscard]] std::uint64_t stepCount() const;
 
     // --- Queries -----------------------------------------------------------------------
     // Against every enabled collider as last placed (poses set since the last step
