@@ -13,19 +13,35 @@
 // three to stderr first). A tool or a test may install its own, for instance one that throws.
 // The handler is one for the whole process, like the abort it stands in front of.
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 
 /// Told of a failed assertion; returns whether to abort.
 using AssertHandler = bool (*)(const char* condition, const char* file, int line);
 
-/// Installs `handler` (nullptr: the default one) and returns the one it replaces.
-AssertHandler SetAssertHandler(AssertHandler handler);
-
 namespace detail {
-/// Calls the handler and aborts if it says so. Out of line, so an assertion costs a compare
-/// and a call that is never taken.
-void AssertFailed(const char* condition, const char* file, int line);
+inline bool DefaultAssertHandler(const char* condition, const char* file, int line) {
+    std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", condition, file, line);
+    std::fflush(stderr);
+    return true;
+}
+// Header-only, so the libraries below the engine core (physics) assert too.
+inline std::atomic<AssertHandler> gAssertHandler{&DefaultAssertHandler};
+
+/// Calls the handler and aborts if it says so; kept out of the caller's hot path.
+[[gnu::cold, gnu::noinline]] inline void AssertFailed(const char* condition, const char* file,
+                                                      int line) {
+    if (gAssertHandler.load()(condition, file, line)) std::abort();
+}
 }  // namespace detail
+
+/// Installs `handler` (nullptr: the default one) and returns the one it replaces.
+inline AssertHandler SetAssertHandler(AssertHandler handler) {
+    return detail::gAssertHandler.exchange(handler ? handler : &detail::DefaultAssertHandler);
+}
 
 }  // namespace engine
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 #include "tests/support/alloc_counter.h"
 
 namespace engine {

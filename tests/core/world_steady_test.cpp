@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 #include "tests/support/alloc_counter.h"
 
 namespace engine {

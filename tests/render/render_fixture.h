@@ -34,7 +34,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 #include "tests/render/golden.h"
 
 #ifndef DOGRUN_CONTENT_DIR
