@@ -43,7 +43,6 @@ public:
     void Remove(PositionConstraint& constraint);
 
     [[nodiscard]] std::size_t ControllerCount() const { return controllers_.size() - holes_; }
-    [[nodiscard]] std::size_t ConstraintCount() const { return constraints_.size(); }
 
     /// Animation phase: controllers (triggers set earlier in the frame take effect here), then
     /// position constraints, so a constraint sees this frame's animated pose.

@@ -353,10 +353,6 @@ const WorldSettings& PhysicsWorld::settings() const {
     return state_->settings;
 }
 
-void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
-    state_->settings.gravity = gravity;
-}
-
 // --- Colliders ---------------------------------------------------------------------------
 
 namespace {

@@ -123,8 +123,6 @@ public:
     PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
 
     [[nodiscard]] const WorldSettings& settings() const;
-    /// Takes effect at the next step.
-    void SetGravity(const glm::vec3& gravity);
 
     // --- Colliders ---------------------------------------------------------------------
     // A collider without a body is static: it sits in a spatial grid and costs nothing per
