@@ -33,6 +33,14 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     [[nodiscard]] const std::vector<Record>& records() const { return records_; }
+    /// The texts of the records at exactly `level`, in order.
+    [[nodiscard]] std::vector<std::string> Texts(LogLevel level) const {
+        std::vector<std::string> out;
+        for (const Record& r : records_) {
+            if (r.level == level) out.push_back(r.text);
+        }
+        return out;
+    }
     /// The texts of the records at `level` or above (Warning: warnings and errors), in order.
     [[nodiscard]] std::vector<std::string> AtLeast(LogLevel level) const {
         std::vector<std::string> out;

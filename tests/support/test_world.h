@@ -21,10 +21,10 @@
 
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
-#include "tests/support/log_capture.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
+#include "tests/support/log_capture.h"
 
 namespace engine::test {
 
