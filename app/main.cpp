@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "engine/data/registry.h"
 #include "engine/engine.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/files.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/prefs_folder.h"
 #include "engine/platform/sqlite_prefs.h"
@@ -108,9 +108,15 @@ int Run(const dogrun::Options& options) {
 
     // The trace.
     std::FILE* traceFile = nullptr;
+    std::unique_ptr<engine::OutputFile> traceOut;
     std::unique_ptr<dogrun::Trace> trace;
     if (options.trace) {
-        traceFile = *options.trace == "-" ? stdout : std::fopen(options.trace->c_str(), "w");
+        if (*options.trace == "-") {
+            traceFile = stdout;
+        } else if (auto opened = engine::OutputFile::Open(*options.trace)) {
+            traceOut = std::move(opened).value();
+            traceFile = traceOut->stream();
+        }
         if (!traceFile) {
             std::fprintf(stderr, "dogrun: cannot write the trace to %s\n", options.trace->c_str());
             return 1;
@@ -149,7 +155,7 @@ int Run(const dogrun::Options& options) {
     // the game plays from memory).
     std::unique_ptr<sdk::SqliteAnalyticsQueue> analytics;
     if (prefs->file()) {
-        auto opened = sdk::SqliteAnalyticsQueue::Open(prefs->file()->Handle());
+        auto opened = sdk::SqliteAnalyticsQueue::Open(*prefs->file());
         if (opened) {
             analytics = std::move(opened).value();
             sdk::SetAnalyticsQueue(analytics.get());
@@ -243,17 +249,19 @@ int Run(const dogrun::Options& options) {
             cleanUp();
             return Usage(*options.input + ": " + script.error());
         }
-        if (options.record) std::ofstream(*options.record) << engine::WritePointerScript(script.value());
+        if (options.record) (void)engine::WriteWholeFile(*options.record, engine::WritePointerScript(script.value()));
         driver.SetScript(std::move(script.value()));
     } else if (options.record) {
-        std::ofstream(*options.record) << "";
+        (void)engine::WriteWholeFile(*options.record, "");
     }
     // The autopilot's pointer events, written as they are made, in the script's form.
-    std::ofstream botRecord;
+    std::unique_ptr<engine::OutputFile> botRecord;
     if (bot && options.record) {
-        botRecord.open(*options.record, std::ios::app);
+        if (auto opened = engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append)) {
+            botRecord = std::move(opened).value();
+        }
         bot->SetRecorder([&botRecord](const engine::PointerScriptEvent& e) {
-            botRecord << engine::WritePointerScript({e});
+            if (botRecord) botRecord->Write(engine::WritePointerScript({e}));
         });
     }
 
@@ -328,7 +336,7 @@ int Run(const dogrun::Options& options) {
     closeStore();
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
     cleanUp();
-    if (traceFile && traceFile != stdout) std::fclose(traceFile);
+    traceOut.reset();
     return status;
 }
 

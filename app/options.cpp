@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/platform/files.h"
+
 namespace dogrun {
 
 namespace {
@@ -204,23 +206,17 @@ engine::Result<void> CheckOptions(const Options& o) {
 }
 
 engine::Result<std::string> ReadPointerScriptFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return engine::Error{"cannot read " + path + ": " + std::strerror(errno)};
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (text.size() + n > kMaxPointerScriptBytes) {
-            std::fclose(file);
+    engine::FileText text = engine::ReadWholeFile(path, kMaxPointerScriptBytes);
+    switch (text.error) {
+        case engine::FileError::None: return std::move(text.bytes);
+        case engine::FileError::CannotOpen:
+            return engine::Error{"cannot read " + path + ": " + text.reason};
+        case engine::FileError::TooLarge:
             return engine::Error{path + ": larger than a pointer script can be (" +
                                  std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
-        }
-        text.append(buffer, n);
+        case engine::FileError::ReadFailed: break;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return engine::Error{"cannot read " + path};
-    return text;
+    return engine::Error{"cannot read " + path};
 }
 
 }  // namespace dogrun

@@ -803,10 +803,6 @@ std::vector<std::string> Content::warnings() const {
     return out;
 }
 
-void Content::ClearDiagnostics() {
-    state_->diagnostics.clear();
-}
-
 void Content::SetLogging(bool enabled) {
     state_->logging = enabled;
 }

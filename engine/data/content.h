@@ -154,7 +154,6 @@ public:
     [[nodiscard]] const std::vector<Diagnostic>& diagnostics() const;
     [[nodiscard]] std::vector<std::string> errors() const;
     [[nodiscard]] std::vector<std::string> warnings() const;
-    void ClearDiagnostics();
     /// Whether problems also go to the log as they are found (on by default).
     void SetLogging(bool enabled);
 
