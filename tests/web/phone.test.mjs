@@ -371,6 +371,54 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.deepEqual(played, [true, 0, true, [40]]);
   });
 
+  await t.test("the WebGL context lost mid-run: the game waits with a notice, then draws again", async () => {
+    const before = await waitFrames(page, 2);
+    const lookAways = before.lookAways;
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById("picture")).display);
+    assert.equal(await shown(), "none");
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    const lost = await waitForState(page, (s) => s.contextLost, "the game to see the context go");
+    assert.equal(lost.lookAways, lookAways + 1, "a lost context counts as looking away (the pause)");
+    assert.equal(await shown(), "flex", "the page says the picture is gone");
+    // The world waits: no frame is stepped (and nothing calls GL) while the context is gone.
+    await page.waitForTimeout(300);
+    assert.equal((await state(page)).frame, lost.frame);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const back = await waitForState(page, (s) => !s.contextLost && s.rebuilds === 1 && s.frame >= lost.frame + 5,
+                                    "the game to draw again");
+    assert.ok(back.drawCalls > 0, `the rebuilt renderer draws: ${JSON.stringify(back)}`);
+    assert.equal(await shown(), "none");
+    assert.equal(back.errors, 0, back.lastError);
+    // Chromium tells the console that the context went, once, for the test's own call; any
+    // other report of a lost context would be the game calling GL while it was gone.
+    const reports = problems.filter((p) => /CONTEXT_LOST/.test(p));
+    assert.ok(reports.every((p) => /loseContext/.test(p)), JSON.stringify(reports));
+    problems.splice(0, problems.length, ...problems.filter((p) => !/CONTEXT_LOST/.test(p)));
+  });
+
+  await t.test("the page hidden and shown: the game waits and hears that the player looked away", async () => {
+    const before = await waitFrames(page, 2);
+    // Headless Chromium keeps every page visible: the page is told it is hidden as a browser
+    // tells it, through document.hidden and a visibilitychange event.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await state(page);
+    assert.equal(hidden.lookAways, before.lookAways + 1);
+    await page.waitForTimeout(300);
+    assert.equal((await state(page)).frame, hidden.frame, "no frame while hidden");
+    await setHidden(false);
+    const shown = await waitFrames(page, 3);
+    assert.equal(shown.lookAways, hidden.lookAways, "coming back is not looking away again");
+    assert.equal(shown.errors, 0, shown.lastError);
+  });
+
   await t.test("a stored level survives a reload", async () => {
     const record = '{"saves":[{"name":"Level","type":2,"bool":false,"float":0.0,"int":2,"string":""}]}';
     await page.evaluate(([key, text]) => localStorage.setItem(key, text), [recordKey, record]);
@@ -439,11 +487,45 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       const s = await waitFrames(deskPage, 3);
       const width = Math.round(600 * 9 / 16);
       assert.deepEqual(s.screen, [width, 600]);
+      assert.equal(await deskPage.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "none",
+                   "a wide desktop window is no phone turned sideways");
       // The play button, centred at 30 % of the column's height from its bottom.
       await deskPage.mouse.click(500, 600 * 0.7);
       await waitForState(deskPage, (g) => g.scene === 1, "the game scene after a click");
     } finally {
       await desk.close();  // its frames would slow the load times measured below
+    }
+  });
+
+  await t.test("on a phone the back gesture pauses rather than leaves, and sideways a hint asks to turn it", async () => {
+    const held = await browser.newContext({ ...phone });
+    try {
+      const p = await held.newPage();
+      const seen = watch(p);
+      await p.goto(url);
+      assert.equal((await firstFrame(p))[1], null);
+      const s = await waitFrames(p, 2);
+      const turn = () => p.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+      assert.equal(await turn(), "none", "upright, no hint");
+      // A touch of the game arms the back gesture; going back stays on the page.
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 2);
+      await p.evaluate(() => { window.stillHere = true; });
+      await p.goBack();
+      await p.waitForTimeout(100);
+      assert.equal(await p.evaluate(() => window.stillHere), true, "the page was not left");
+      assert.equal((await state(p)).lookAways, s.lookAways + 1, "the back gesture counts as looking away");
+      // Sideways: the hint covers the game, which hears that the player looked away.
+      await p.setViewportSize({ width: viewport.height, height: viewport.width });
+      await p.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "flex");
+      assert.equal((await state(p)).lookAways, s.lookAways + 2);
+      await p.setViewportSize(viewport);
+      await p.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "none");
+      assert.deepEqual(seen, []);
+      // With no touch since, a second back leaves the page as the player asked.
+      await p.goBack();
+      assert.equal(p.url(), "about:blank");
+    } finally {
+      await held.close();
     }
   });
 
