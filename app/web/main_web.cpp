@@ -223,7 +223,8 @@ int Start() {
 /// The game as it stands, as JSON: the active scene's build index, the frames stepped, the back
 /// rig's world x (0 without a dog), whether the run started (the first press of the game
 /// scene), the round's states, the level label's text ("" without one), where the record is
-/// kept ("localStorage" or "memory"), whether the WebGL context is lost, how often the
+/// kept ("localStorage" or "memory"), whether sound plays, through what and how many frames
+/// it has mixed, whether the WebGL context is lost, how often the
 /// renderer was rebuilt, the last frame's draw calls, how often the player looked away, and
 /// the log's counts.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
@@ -254,6 +255,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     state["screen"] = {size.x, size.y};
     state["pixelRatio"] = a.canvas ? a.canvas->pixelRatio() : 0.0;
     state["sound"] = a.sound && a.sound->IsRunning();
+    state["soundPath"] = a.sound ? a.sound->Path() : "";
+    state["soundFrames"] = a.sound ? a.sound->pulledFrames() : 0;
     state["contextLost"] = a.canvas && a.canvas->contextLost();
     state["rebuilds"] = a.rebuilds;
     state["drawCalls"] = a.renderer ? a.renderer->stats().drawCalls : 0;

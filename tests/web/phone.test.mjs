@@ -326,6 +326,15 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.deepEqual(JSON.parse(record).saves.find((v) => v.name === "Level").int, 1);
   });
 
+  await t.test("the sound comes from an AudioWorklet that the game's mixer feeds", async () => {
+    const first = await waitForState(page, (s) => s.soundPath === "worklet" && s.soundFrames > 0,
+                                     "the worklet to ask for sound");
+    // It keeps asking while it plays: a second's worth comes in about a second.
+    const later = await waitForState(page, (s) => s.soundFrames >= first.soundFrames + 44100,
+                                     "a second of sound");
+    assert.equal(later.errors, 0, later.lastError);
+  });
+
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
     type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })),
@@ -393,10 +402,12 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.equal(await shown(), "none");
     assert.equal(back.errors, 0, back.lastError);
     // Chromium tells the console that the context went, once, for the test's own call; any
-    // other report of a lost context would be the game calling GL while it was gone.
+    // other report of a lost context would be the game calling GL while it was gone, and a
+    // WebGL error after it one of the old context's objects still in use.
     const reports = problems.filter((p) => /CONTEXT_LOST/.test(p));
     assert.ok(reports.every((p) => /loseContext/.test(p)), JSON.stringify(reports));
     problems.splice(0, problems.length, ...problems.filter((p) => !/CONTEXT_LOST/.test(p)));
+    assert.deepEqual(problems.filter((p) => /WebGL|GL_INVALID/.test(p)), []);
   });
 
   await t.test("the page hidden and shown: the game waits and hears that the player looked away", async () => {
@@ -526,6 +537,25 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       assert.equal(p.url(), "about:blank");
     } finally {
       await held.close();
+    }
+  });
+
+  await t.test("without AudioWorklet a script processor plays the sound", async () => {
+    const old = await browser.newContext({ ...phone });
+    try {
+      await old.addInitScript(() => {
+        delete window.AudioWorkletNode;
+      });
+      const p = await old.newPage();
+      const seen = watch(p);
+      await p.goto(url);
+      assert.equal((await firstFrame(p))[1], null);
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 4);
+      const s = await waitForState(p, (g) => g.sound && g.soundFrames > 0, "the sound to start");
+      assert.equal(s.soundPath, "script processor");
+      assert.deepEqual(seen, []);
+    } finally {
+      await old.close();
     }
   });
 
