@@ -119,6 +119,9 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open(const WebCanvasSettings& sett
     attributes.antialias = settings.antialias ? EM_TRUE : EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.failIfMajorPerformanceCaveat = EM_FALSE;
+    // The renderer uses WebGL2 itself and no extension: enabling every one the browser offers
+    // would cost the start tens of milliseconds on a slow phone.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(target, &attributes);
     if (context <= 0) {
         return Error{"cannot create a WebGL2 context on " + canvas->selector_ +
