@@ -120,6 +120,9 @@ EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
         window.addEventListener(name, start, true);
     });
     document.addEventListener("visibilitychange", audio.onVisibility);
+    // A tap while the game was loading counts: browsers that let a page which has had a
+    // gesture start sound (the sticky activation) play from now on.
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive) start();
 });
 
 EM_JS(void, dogrun_audio_close, (), {

@@ -5,8 +5,9 @@
 // them, keeping about 64 ms queued; elsewhere a script processor pulls them. Emscripten only.
 //
 // Browsers start sound only after a user gesture, so the context is made (or resumed) by the
-// page's first touch, click or key press; until then nothing mixes and sounds asked for go
-// nowhere, as headless. While the page is hidden the context is suspended. Without WebAudio
+// page's first touch, click or key press, or at once where the browser lets a page that has
+// had one (a tap while the game loaded) start sound; until then nothing mixes and sounds asked
+// for go nowhere, as headless. While the page is hidden the context is suspended. Without WebAudio
 // (or at a sample rate the browser refuses) the game plays on in silence, logged once.
 //
 //   engine::WebAudioOutput sound(engine::AudioSystem::Of(world).mixer());   // lives as long as the page

@@ -608,6 +608,9 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       await cdp.send("Network.enable");
       await cdp.send("Network.emulateNetworkConditions", slow4g);
       await p.goto(url, { waitUntil: "commit" });
+      // A tap while loading: the sound starts with the game, without another.
+      await p.waitForSelector("#loading");
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 2);
       const [at, error] = await firstFrame(p);
       assert.equal(error, null);
       t.diagnostic(`slow 4G, first visit: the first frame ${Math.round(at)} ms after navigation`);
@@ -617,7 +620,7 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "and never back");
       assert.ok(percents.every((n) => n < 100), "100 % is 'Starting…': nothing left to download");
       assert.equal(texts[texts.length - 1], "Starting…");
-      const s = await waitFrames(p, 3);
+      const s = await waitForState(p, (g) => g.sound, "the sound the loading tap unlocked");
       assert.equal(s.errors, 0, s.lastError);
       assert.deepEqual(seen, []);
     } finally {
