@@ -1,23 +1,18 @@
 #include "app/trace.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/data/json_text.h"
 
 namespace dogrun {
 
 namespace {
 
-using ordered_json = nlohmann::ordered_json;
+using engine::data::JsonObjectText;
 
-ordered_json Head(const engine::World& world, const char* event) {
-    ordered_json line = ordered_json::object();
-    line["frame"] = world.frameCount();
-    line["time"] = world.time();
-    line["event"] = event;
+// Every line starts with the frame, the game time and the event, in this order.
+JsonObjectText Head(const engine::World& world, const char* event) {
+    JsonObjectText line;
+    line.Add("frame", world.frameCount()).Add("time", world.time()).Add("event", event);
     return line;
-}
-
-std::string Dump(const ordered_json& line) {
-    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -29,50 +24,43 @@ void Trace::Write(const std::string& line) {
 }
 
 void Trace::Raise(const std::string& channel, const TVariable* payload) {
-    ordered_json line = Head(world_, "raise");
-    line["channel"] = channel;
+    JsonObjectText line = Head(world_, "raise");
+    line.Add("channel", channel);
     if (payload) {
-        ordered_json p = ordered_json::object();
-        p["name"] = payload->name;
-        p["type"] = static_cast<int>(payload->type);
-        p["bool"] = payload->boolValue;
-        p["float"] = static_cast<double>(payload->floatValue);
-        p["int"] = payload->intValue;
-        p["string"] = payload->stringValue.value_or(std::string());
-        line["payload"] = std::move(p);
+        JsonObjectText p;
+        p.Add("name", payload->name)
+            .Add("type", static_cast<int>(payload->type))
+            .Add("bool", payload->boolValue)
+            .Add("float", static_cast<double>(payload->floatValue))
+            .Add("int", payload->intValue)
+            .Add("string", payload->stringValue.value_or(std::string()));
+        line.Add("payload", p);
     }
-    Write(Dump(line));
+    Write(line.Text());
 }
 
 void Trace::LogRecord(const engine::LogRecord& record) {
-    ordered_json line = Head(world_, "log");
-    line["level"] = engine::LogLevelName(record.level);
-    line["text"] = std::string(record.text);
-    Write(Dump(line));
+    JsonObjectText line = Head(world_, "log");
+    line.Add("level", engine::LogLevelName(record.level)).Add("text", std::string(record.text));
+    Write(line.Text());
 }
 
 void Trace::Analytics(const std::string& name, int level, int attempt) {
-    ordered_json line = Head(world_, "analytics");
-    line["name"] = name;
-    line["level"] = level;
-    line["attempt"] = attempt;
-    Write(Dump(line));
+    JsonObjectText line = Head(world_, "analytics");
+    line.Add("name", name).Add("level", level).Add("attempt", attempt);
+    Write(line.Text());
 }
 
 void Trace::Level(int number, const std::string& asset) {
-    ordered_json line = Head(world_, "level");
-    line["number"] = number;
-    line["asset"] = asset;
-    Write(Dump(line));
+    JsonObjectText line = Head(world_, "level");
+    line.Add("number", number).Add("asset", asset);
+    Write(line.Text());
 }
 
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
-    ordered_json line = Head(world_, "summary");
-    line["rounds"] = rounds;
-    line["won"] = won;
-    line["lost"] = lost;
-    line["frames"] = frames;
-    Write(Dump(line));
+    JsonObjectText line = Head(world_, "summary");
+    line.Add("rounds", rounds).Add("won", won).Add("lost", lost).Add("frames", frames);
+    Write(line.Text());
 }
 
 }  // namespace dogrun

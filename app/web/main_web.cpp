@@ -49,6 +49,10 @@ constexpr int kVibrateMs = 40;
 EM_JS(void, dogrun_page_first_frame, (), {
     if (window.dogrunPage && window.dogrunPage.firstFrame) window.dogrunPage.firstFrame();
 });
+// Tells the page that the picture is gone (the WebGL context was lost) or back.
+EM_JS(void, dogrun_page_context_lost, (int lost), {
+    if (window.dogrunPage && window.dogrunPage.contextLost) window.dogrunPage.contextLost(lost !== 0);
+});
 EM_JS(void, dogrun_page_failed, (const char* message), {
     var text = UTF8ToString(message);
     if (window.dogrunPage && window.dogrunPage.failed) window.dogrunPage.failed(text);
@@ -64,6 +68,8 @@ struct App {
     std::unique_ptr<engine::WebAudioOutput> sound;
     engine::FrameGate gate;
     std::uint64_t frames = 0;
+    int rebuilds = 0;          // of the renderer, after the context came back
+    bool pictureGone = false;  // the page shows that the context is lost
     int errors = 0;
     int warnings = 0;
     std::string lastError;
@@ -97,9 +103,29 @@ void Fail(const std::string& message) {
     dogrun_page_failed(message.c_str());
 }
 
+// While the WebGL context is gone nothing draws and the world waits; once it is back the
+// renderer makes its GL objects again and the game goes on (behind its pause: losing the
+// context counts as looking away).
+bool PictureReady(App& a) {
+    if (a.canvas->contextLost()) {
+        if (!a.pictureGone) dogrun_page_context_lost(1);
+        a.pictureGone = true;
+        return false;
+    }
+    if (a.canvas->TakeContextRestored()) {
+        if (engine::Result<void> rebuilt = a.renderer->Rebuild(); !rebuilt) {
+            engine::Log::Error("web", "The picture cannot be made again: " + rebuilt.error());
+        }
+        ++a.rebuilds;
+    }
+    if (a.pictureGone) dogrun_page_context_lost(0);
+    a.pictureGone = false;
+    return true;
+}
+
 void Frame(void*) {
     App& a = *app;
-    if (a.canvas->hidden()) return;
+    if (a.canvas->hidden() || !PictureReady(a)) return;
     if (a.canvas->TakeWasHidden()) a.gate.Pause();
     const std::optional<double> dt = a.gate.Tick(emscripten_get_now() / 1000.0, a.world->targetFrameRate());
     if (!dt) return;
@@ -197,7 +223,10 @@ int Start() {
 /// The game as it stands, as JSON: the active scene's build index, the frames stepped, the back
 /// rig's world x (0 without a dog), whether the run started (the first press of the game
 /// scene), the round's states, the level label's text ("" without one), where the record is
-/// kept ("localStorage" or "memory") and the log's counts.
+/// kept ("localStorage" or "memory"), whether sound plays, through what and how many frames
+/// it has mixed, whether the WebGL context is lost, how often the
+/// renderer was rebuilt, the last frame's draw calls, how often the player looked away, and
+/// the log's counts.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     if (!app || !app->world) return "null";
     App& a = *app;
@@ -226,12 +255,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     state["screen"] = {size.x, size.y};
     state["pixelRatio"] = a.canvas ? a.canvas->pixelRatio() : 0.0;
     state["sound"] = a.sound && a.sound->IsRunning();
+    state["soundPath"] = a.sound ? a.sound->Path() : "";
+    state["soundFrames"] = a.sound ? a.sound->pulledFrames() : 0;
+    state["contextLost"] = a.canvas && a.canvas->contextLost();
+    state["rebuilds"] = a.rebuilds;
+    state["drawCalls"] = a.renderer ? a.renderer->stats().drawCalls : 0;
+    state["lookAways"] = a.canvas ? a.canvas->lookAways() : 0;
     state["prefs"] = &engine::Prefs() == &a.prefs ? "localStorage" : "memory";
     state["errors"] = a.errors;
     state["warnings"] = a.warnings;
     state["lastError"] = a.lastError;
     a.debugText = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return a.debugText.c_str();
+}
+
+/// The page saw the player look away (the back gesture, the phone turned sideways): as the
+/// window losing the focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void dogrun_look_away() {
+    if (app && app->canvas) app->canvas->LookAway();
 }
 
 /// Plays a sound by name as the game would (engine::Audio::Play), for tests of what goes with

@@ -351,7 +351,7 @@ const std::string* ReferenceMember(const json& j, const char* key, LoadContext& 
 
 }  // namespace
 
-bool ReadObjectRef(const json& j, LoadContext& context, std::function<void(GameObject*)> set) {
+bool ReadObjectRef(const json& j, LoadContext& context, RefSetter<GameObject> set) {
     if (j.is_null()) {
         set(nullptr);
         return true;
@@ -362,7 +362,7 @@ bool ReadObjectRef(const json& j, LoadContext& context, std::function<void(GameO
             context.Error(Quote(path) + " names a component; this field holds an object");
             return false;
         }
-        context.Defer([path, set = std::move(set)](LoadContext& c) {
+        context.Defer([path, set](LoadContext& c) {
             if (GameObject* o = c.FindObject(path)) set(o);
         });
         return true;
@@ -377,7 +377,7 @@ bool ReadObjectRef(const json& j, LoadContext& context, std::function<void(GameO
 }
 
 bool ReadAssetRef(const json& j, LoadContext& context, std::type_index want,
-                  const std::function<bool(Asset*)>& accept) {
+                  RefSetter<Asset> accept) {
     if (j.is_null()) return accept(nullptr);
     const std::string* path = ReferenceMember(j, "asset", context);
     if (!path) return context.Expected("{\"asset\": path}", j);
@@ -397,7 +397,7 @@ namespace {
 // file names one), else its first component of the field's type.
 void PickComponent(const GameObject& object, const std::string& where, const std::string& text,
                    const ClassInfo* named, std::type_index want,
-                   const std::function<bool(Component*)>& accept, LoadContext& context) {
+                   RefSetter<Component> accept, LoadContext& context) {
     if (named) {
         Component* c =
             FirstComponent(object, [&](Component* x) { return named->cast(x) != nullptr; });
@@ -417,7 +417,7 @@ void PickComponent(const GameObject& object, const std::string& where, const std
 }  // namespace
 
 bool ReadComponentRef(const json& j, LoadContext& context, std::type_index want,
-                      std::function<bool(Component*)> accept) {
+                      RefSetter<Component> accept) {
     if (j.is_null()) return accept(nullptr);
     if (j.is_string()) {
         const auto [path, typeName] = SplitTarget(j.get<std::string>());
@@ -429,7 +429,7 @@ bool ReadComponentRef(const json& j, LoadContext& context, std::type_index want,
                 return false;
             }
         }
-        context.Defer([path = path, named, want, accept = std::move(accept),
+        context.Defer([path = path, named, want, accept,
                        text = Quote(j.get<std::string>())](LoadContext& c) {
             if (GameObject* o = c.FindObject(path))
                 PickComponent(*o, Quote(path), text, named, want, accept, c);

@@ -82,18 +82,73 @@ bool ReadGradient(const nlohmann::json& j, Gradient& out, LoadContext& context);
 bool ReadStruct(const nlohmann::json& j, std::type_index type, void* out, LoadContext& context);
 void VisitStruct(std::type_index type, void* value, RefRemapper& remap);
 
-bool ReadObjectRef(const nlohmann::json& j, LoadContext& context,
-                   std::function<void(GameObject*)> set);
+/// A reference field being read: `set(ref, x)` points the Ref at `ref` to x (null clears it)
+/// when x is of the field's type, and says whether it was. Called like a function.
+template <class X>
+struct RefSetter {
+    void* ref = nullptr;
+    bool (*set)(void* ref, X* x) = nullptr;
+    bool operator()(X* x) const { return set(ref, x); }
+};
+
+/// The setter of a Ref<T> from an X (T is X or derives from it).
+template <class T, class X>
+bool SetRef(void* ref, X* x) {
+    Ref<T>& out = *static_cast<Ref<T>*>(ref);
+    if (!x) {
+        out.Reset();
+        return true;
+    }
+    T* t = nullptr;
+    if constexpr (std::is_same_v<T, X>) {
+        t = x;
+    } else {
+        t = dynamic_cast<T*>(x);
+    }
+    if (t) out = Ref<T>(t);
+    return t != nullptr;
+}
+
+bool ReadObjectRef(const nlohmann::json& j, LoadContext& context, RefSetter<GameObject> set);
 /// `accept` sets the reference when the asset is of the field's type and says whether it was.
 bool ReadAssetRef(const nlohmann::json& j, LoadContext& context, std::type_index want,
-                  const std::function<bool(Asset*)>& accept);
+                  RefSetter<Asset> accept);
 /// `accept` sets the reference when the component is of the field's type and says whether it was.
 bool ReadComponentRef(const nlohmann::json& j, LoadContext& context, std::type_index want,
-                      std::function<bool(Component*)> accept);
+                      RefSetter<Component> accept);
 
-/// Adds one bound entry to the list being read: `fixed` is the fixed argument, if any.
-using AddEntry = std::function<void(Handled& target, const std::string& operation,
-                                    const OperationInfo& op, std::shared_ptr<void> fixed)>;
+/// Adds one bound entry to the response list at `list` (`fixed` is the fixed argument, if
+/// any). Called like a function: `add(target, operation, op, fixed)`.
+struct AddEntry {
+    void* list = nullptr;
+    void (*add)(void* list, Handled& target, const std::string& operation,
+                const OperationInfo& op, std::shared_ptr<void> fixed) = nullptr;
+    void operator()(Handled& target, const std::string& operation, const OperationInfo& op,
+                    std::shared_ptr<void> fixed) const {
+        add(list, target, operation, op, std::move(fixed));
+    }
+};
+
+/// The AddEntry function of a ResponseList<Args...>.
+template <class... Args>
+void AddBoundEntry(void* list, Handled& target, const std::string& operation,
+                   const OperationInfo& op, std::shared_ptr<void> fixed) {
+    ResponseList<Args...>& out = *static_cast<ResponseList<Args...>*>(list);
+    const OperationCall call = op.call;
+    if (fixed) {
+        out.AddEntry(&target, operation,
+                     [call, fixed](Handled& t, const Args&...) { call(t, fixed.get()); });
+    } else if (!op.parameter) {
+        out.AddEntry(&target, operation, [call](Handled& t, const Args&...) { call(t, nullptr); });
+    } else {
+        // The loader checked that the list passes the parameter's type.
+        if constexpr (sizeof...(Args) == 1) {
+            out.AddEntry(&target, operation, [call](Handled& t, const Args&... a) {
+                call(t, static_cast<const void*>(&a)...);
+            });
+        }
+    }
+}
 /// Reads the entries of a response list whose invocations pass a `passed` (nothing for a list
 /// without an argument); binds each once every object of the file exists.
 bool ReadResponses(const nlohmann::json& j, LoadContext& context,
@@ -265,31 +320,15 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const nlohmann::json& j, Ref<T>& out, LoadContext& context) {
         if constexpr (std::is_same_v<T, GameObject>) {
-            return detail::ReadObjectRef(j, context,
-                                         [&out](GameObject* o) { out = Ref<GameObject>(o); });
+            return detail::ReadObjectRef(j, context, {&out, &detail::SetRef<T, GameObject>});
         } else if constexpr (std::is_base_of_v<Asset, T>) {
-            return detail::ReadAssetRef(j, context, std::type_index(typeid(T)), [&out](Asset* a) {
-                if (!a) {
-                    out.Reset();
-                    return true;
-                }
-                T* t = dynamic_cast<T*>(a);
-                if (t) out = Ref<T>(t);
-                return t != nullptr;
-            });
+            return detail::ReadAssetRef(j, context, std::type_index(typeid(T)),
+                                        {&out, &detail::SetRef<T, Asset>});
         } else {
             static_assert(std::is_base_of_v<Component, T>,
                           "a reference field points at an object, a component or an asset");
             return detail::ReadComponentRef(j, context, std::type_index(typeid(T)),
-                                            [&out](Component* c) {
-                                                if (!c) {
-                                                    out.Reset();
-                                                    return true;
-                                                }
-                                                T* t = dynamic_cast<T*>(c);
-                                                if (t) out = Ref<T>(t);
-                                                return t != nullptr;
-                                            });
+                                            {&out, &detail::SetRef<T, Component>});
         }
     }
     static void VisitRefs(Ref<T>& ref, RefRemapper& remap) { remap(ref); }
@@ -311,27 +350,8 @@ struct FieldCodec<ResponseList<Args...>> {
             passedKind = KindOf<Passed>();
         }
         out.Clear();
-        return detail::ReadResponses(
-            j, context, passed, passedKind,
-            [&out](Handled& target, const std::string& operation, const OperationInfo& op,
-                   std::shared_ptr<void> fixed) {
-                auto call = op.call;
-                if (fixed) {
-                    out.AddEntry(&target, operation, [call, fixed](Handled& t, const Args&...) {
-                        call(t, fixed.get());
-                    });
-                } else if (!op.parameter) {
-                    out.AddEntry(&target, operation,
-                                 [call](Handled& t, const Args&...) { call(t, nullptr); });
-                } else {
-                    // The loader checked that the list passes the parameter's type.
-                    if constexpr (sizeof...(Args) == 1) {
-                        out.AddEntry(&target, operation, [call](Handled& t, const Args&... a) {
-                            call(t, static_cast<const void*>(&a)...);
-                        });
-                    }
-                }
-            });
+        return detail::ReadResponses(j, context, passed, passedKind,
+                                     {&out, &detail::AddBoundEntry<Args...>});
     }
     static void VisitRefs(ResponseList<Args...>& list, RefRemapper& remap) { remap(list); }
     static std::string Kind() { return "response list"; }

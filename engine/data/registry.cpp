@@ -39,6 +39,102 @@ void ReportRegistrationError(const std::string& message) {
     Log::Error("content", message);
 }
 
+void AddAlias(ClassInfo& info, std::string_view oldName, std::string_view name) {
+    info.aliases[std::string(oldName)] = std::string(name);
+}
+
+void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset,
+              const FieldType& type, const FieldLimit* limit) {
+    // "type" names the class in component entries and asset files, "enabled" sets a
+    // component's flag: a file cannot set a field of either name (the loader would read the
+    // class name into it). Said loudly, once, at registration; the field stays registered so
+    // code that reads it directly keeps working until it is renamed.
+    const bool component = info.kind == ClassKind::Component;
+    if ((component || info.kind == ClassKind::Asset) &&
+        (name == "type" || (component && name == "enabled"))) {
+        ReportRegistrationError(info.name + ": a field cannot be named \"" + std::string(name) +
+                                "\" (files use that member themselves); rename it");
+    }
+    FieldInfo field;
+    field.name = std::string(name);
+    field.kind = type.kind();
+    field.offset = offset;
+    field.readValue = type.read;
+    field.visitValue = type.visit;
+    if (type.visit) info.holdsRefs = true;
+    if (limit) {
+        // A range on a field without numbers is a slip of the registration: said once, and
+        // the field reads without the limit.
+        if (limit->HasRange() && !type.numbers) {
+            ReportRegistrationError(info.name + "." + field.name +
+                                    ": a range limit needs a field of numbers");
+        } else {
+            field.limit = *limit;
+            field.readValue = type.readLimited;
+        }
+    }
+    for (FieldInfo& f : info.fields) {
+        if (f.name == field.name) {
+            f = std::move(field);
+            return;
+        }
+    }
+    info.fields.push_back(std::move(field));
+}
+
+void AddOperation(ClassInfo& info, std::string_view name, const OperationCall& call,
+                  const ArgumentType* argument) {
+    OperationInfo op;
+    op.name = std::string(name);
+    op.call = call;
+    if (argument) {
+        op.parameter = argument->type();
+        op.parameterKind = argument->kind();
+        op.readArgument = argument->read;
+    }
+    for (OperationInfo& existing : info.operations) {
+        if (existing.name == op.name) {
+            existing = std::move(op);
+            return;
+        }
+    }
+    info.operations.push_back(std::move(op));
+}
+
+void Inherit(ClassInfo& info, std::type_index baseType, std::ptrdiff_t at) {
+    const ClassInfo* base = TypeRegistry::Get().FindClass(baseType);
+    if (!base) {
+        ReportRegistrationError(info.name +
+                                " inherits from an unregistered class; register the base first");
+        return;
+    }
+    // The base's fields and checks lie where the base lies within this class.
+    std::vector<FieldInfo> fields;
+    for (const FieldInfo& f : base->fields) {
+        fields.push_back(f);
+        fields.back().offset += at;
+    }
+    // Inherited fields come first; a field of the same name registered here overrides.
+    for (FieldInfo& own : info.fields) {
+        auto same = [&own](const FieldInfo& f) { return f.name == own.name; };
+        fields.erase(std::remove_if(fields.begin(), fields.end(), same), fields.end());
+        fields.push_back(std::move(own));
+    }
+    info.fields = std::move(fields);
+    info.holdsRefs = info.holdsRefs || base->holdsRefs;
+    for (const auto& [oldName, name] : base->aliases) info.aliases.emplace(oldName, name);
+    std::vector<CheckInfo> checks;
+    for (const CheckInfo& check : base->checks) {
+        checks.push_back(check);
+        checks.back().offset += at;
+    }
+    checks.insert(checks.end(), info.checks.begin(), info.checks.end());
+    info.checks = std::move(checks);
+    for (const OperationInfo& op : base->operations) {
+        if (!info.FindOperation(op.name)) info.operations.push_back(op);
+    }
+}
+
 std::string LimitText(bool integral, bool one, double lo, double hi) {
     auto number = [](double v) {
         char text[32];
@@ -84,7 +180,8 @@ TypeRegistry& TypeRegistry::Get() {
     return registry;
 }
 
-ClassInfo& TypeRegistry::Begin(std::string name, ClassKind kind, std::type_index type) {
+ClassInfo& TypeRegistry::Begin(std::string_view nameText, ClassKind kind, std::type_index type) {
+    const std::string name(nameText);
     ClassInfo* info = nullptr;
     auto it = byType_.find(type);
     if (it != byType_.end()) {
@@ -153,7 +250,7 @@ bool ReadFields(const ClassInfo& info, const nlohmann::json& object, void* self,
         }
         if (it == object.end()) continue;
         LoadContext::Enter at(context, key);
-        ok = field.read(*it, self, context) && ok;
+        ok = field.Read(*it, self, context) && ok;
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();
@@ -176,7 +273,7 @@ bool ReadFields(const ClassInfo& info, const nlohmann::json& object, void* self,
 
 void VisitFieldRefs(const ClassInfo& info, void* self, RefRemapper& remap) {
     for (const FieldInfo& field : info.fields) {
-        if (field.visitRefs) field.visitRefs(self, remap);
+        field.VisitRefs(self, remap);
     }
 }
 

@@ -33,7 +33,9 @@
 // every component class offers the engine's "Component.*" operations under its own name too.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -104,13 +106,45 @@ struct FieldLimit {
     }
 };
 
+/// A registered field: where it lies in its class and the plain functions (one per field type,
+/// shared by every class) that read and visit a value of its type.
 struct FieldInfo {
     std::string name;
     std::string kind;  ///< "float", "Ref<GameObject>", ... for messages and tools
-    /// Reads the JSON value into the field of `self` (a pointer to the registered class).
-    std::function<bool(const nlohmann::json& value, void* self, LoadContext& context)> read;
-    /// Visits the handles in the field of `self`; empty when the field holds none.
-    std::function<void(void* self, RefRemapper& remap)> visitRefs;
+    /// The field's byte offset in the registered class (a member of a member adds up).
+    std::ptrdiff_t offset = 0;
+    /// What designer data may give the field (no limit when default).
+    FieldLimit limit;
+    /// Reads the JSON value into the field at `field` (the member itself), within `limit`.
+    bool (*readValue)(const nlohmann::json& value, void* field, const FieldLimit& limit,
+                      LoadContext& context) = nullptr;
+    /// Visits the handles in the field at `field`; null when the field's type holds none.
+    void (*visitValue)(void* field, RefRemapper& remap) = nullptr;
+
+    /// The field of `self` (a pointer to the registered class).
+    [[nodiscard]] void* In(void* self) const { return static_cast<char*>(self) + offset; }
+    /// Reads the JSON value into the field of `self`; false after reporting why.
+    bool Read(const nlohmann::json& value, void* self, LoadContext& context) const {
+        return readValue(value, In(self), limit, context);
+    }
+    /// Visits the handles in the field of `self`, if its type holds any.
+    void VisitRefs(void* self, RefRemapper& remap) const {
+        if (visitValue) visitValue(In(self), remap);
+    }
+};
+
+/// How an operation is called: one plain function per signature and class, and the member
+/// function it calls, kept as its bytes. Called like a function: `call(target, argument)`.
+struct OperationCall {
+    /// Calls the member function kept in `call` on `target`.
+    void (*invoke)(const OperationCall& call, Handled& target, const void* argument) = nullptr;
+    /// The member function pointer's bytes (two words in the ABIs we build for).
+    unsigned char method[2 * sizeof(void*)] = {};
+
+    void operator()(Handled& target, const void* argument) const {
+        if (invoke) invoke(*this, target, argument);
+    }
+    explicit operator bool() const { return invoke != nullptr; }
 };
 
 struct OperationInfo {
@@ -120,10 +154,21 @@ struct OperationInfo {
     std::string parameterKind;  ///< "bool", "TVariable", ... for messages
     /// Calls the operation on `target` with `argument` (a pointer to a value of the parameter
     /// type; null for an operation without one). Does nothing when `target` is not of the class.
-    std::function<void(Handled& target, const void* argument)> call;
+    OperationCall call;
     /// Reads a fixed argument with the parameter type's codec; null after reporting an error.
-    std::function<std::shared_ptr<void>(const nlohmann::json& value, LoadContext& context)>
-        readArgument;
+    std::shared_ptr<void> (*readArgument)(const nlohmann::json& value,
+                                          LoadContext& context) = nullptr;
+};
+
+/// A check of a whole value (ClassBuilder::Check), kept with the offset of the class it was
+/// registered for within the class that runs it (a base's checks run in derived classes).
+struct CheckInfo {
+    std::function<void(const void* self, LoadContext& context)> check;
+    std::ptrdiff_t offset = 0;
+
+    void operator()(const void* self, LoadContext& context) const {
+        check(static_cast<const char*>(self) + offset, context);
+    }
 };
 
 struct ClassInfo {
@@ -137,7 +182,7 @@ struct ClassInfo {
     std::map<std::string, std::string, std::less<>> aliases;  ///< old name -> field name
     std::vector<OperationInfo> operations;
     /// Checks of the whole value once its fields are read (ClassBuilder::Check), base first.
-    std::vector<std::function<void(const void* self, LoadContext& context)>> checks;
+    std::vector<CheckInfo> checks;
     bool holdsRefs = false;  ///< some field holds handles (Instantiate remaps them)
 
     /// The object as this class (the pointer fields work on), or null when it is not one.
@@ -168,16 +213,16 @@ public:
 
     /// Registers a component class (T derives from engine::Component).
     template <class T>
-    ClassBuilder<T> Component(std::string name);
+    ClassBuilder<T> Component(std::string_view name);
     /// Registers a data asset class (T derives from engine::Asset).
     template <class T>
-    ClassBuilder<T> Asset(std::string name);
+    ClassBuilder<T> Asset(std::string_view name);
     /// Registers a value type read member by member from a JSON object.
     template <class T>
-    ClassBuilder<T> Struct(std::string name);
+    ClassBuilder<T> Struct(std::string_view name);
     /// Registers the scene object class for its operations (the engine's GameObject).
     template <class T>
-    ClassBuilder<T> Object(std::string name);
+    ClassBuilder<T> Object(std::string_view name);
     /// Registers an enum's names; files give a value by name or by number.
     template <class E>
     void Enum(std::string name, std::vector<std::pair<std::string, E>> values);
@@ -198,7 +243,7 @@ public:
 
 private:
     TypeRegistry();
-    ClassInfo& Begin(std::string name, ClassKind kind, std::type_index type);
+    ClassInfo& Begin(std::string_view name, ClassKind kind, std::type_index type);
 
     std::map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
     std::map<std::string, ClassInfo*, std::less<>> byName_;
@@ -236,6 +281,12 @@ std::string KindOf() {
     }
 }
 
+namespace detail {
+// The registration steps that do not depend on the class, kept out of the templates so each
+// registered field or operation costs its call site a call.
+void AddAlias(ClassInfo& info, std::string_view oldName, std::string_view name);
+}  // namespace detail
+
 template <class T>
 class ClassBuilder {
 public:
@@ -248,46 +299,54 @@ public:
 
     /// A field set from the file member of this name. The member may be declared in a base.
     template <class F, class C>
-    ClassBuilder& Field(std::string name, F C::*member);
+    ClassBuilder& Field(std::string_view name, F C::*member);
     /// The same, with a limit on the values designer data may give it (see FieldLimit). A
     /// range applies to fields of numbers (numbers, vectors, lists of either), which hold no
     /// references.
     template <class F, class C>
-    ClassBuilder& Field(std::string name, F C::*member, FieldLimit limit);
-    /// A field kept in a struct the class holds, such as a component that holds the physics
-    /// world's own description: `.Field("mass", &Rigidbody::desc_, &physics::BodyDesc::mass)`.
-    template <class F, class S, class C>
-    ClassBuilder& Field(std::string name, S C::*holder, F S::*member);
+    ClassBuilder& Field(std::string_view name, F C::*member, FieldLimit limit);
+    /// A field that is a member of a member: the file's "mass" sets `body_.mass`, for classes
+    /// that keep a lower layer's description struct whole:
+    ///
+    ///   .Field("mass", &Rigidbody::body_, &BodyDescription::mass, FieldLimit::Range(0, 1e6))
+    template <class F, class S, class C, class SC>
+    ClassBuilder& Field(std::string_view name, S C::*outer, F SC::*inner);
+    template <class F, class S, class C, class SC>
+    ClassBuilder& Field(std::string_view name, S C::*outer, F SC::*inner, FieldLimit limit);
 
     /// A check of the whole value, run once its fields are read: `check(const T&,
     /// LoadContext&)` reports what is wrong (at the value's own JSON path) — for limits that
     /// span fields, such as the vertices of a whole mesh.
     template <class F>
     ClassBuilder& Check(F check) {
-        info_->checks.push_back([check](const void* self, LoadContext& context) {
+        CheckInfo info;
+        info.check = [check](const void* self, LoadContext& context) {
             check(*static_cast<const T*>(self), context);
-        });
+        };
+        info_->checks.push_back(std::move(info));
         return *this;
     }
 
     /// An old name of a field: files that use it still load, silently.
-    ClassBuilder& Alias(std::string oldName, std::string name) {
-        info_->aliases[std::move(oldName)] = std::move(name);
+    ClassBuilder& Alias(std::string_view oldName, std::string_view name) {
+        detail::AddAlias(*info_, oldName, name);
         return *this;
     }
 
     /// An operation without an argument.
     template <class R, class C>
-    ClassBuilder& Operation(std::string name, R (C::*op)());
+    ClassBuilder& Operation(std::string_view name, R (C::*op)());
 
     /// An operation with one argument, taken by value (or by const reference).
     template <class A, class R, class C>
-    ClassBuilder& Operation(std::string name, R (C::*op)(A));
+    ClassBuilder& Operation(std::string_view name, R (C::*op)(A));
 
     [[nodiscard]] const ClassInfo& info() const { return *info_; }
 
 private:
-    void AddOperation(OperationInfo op);
+    // Registers a field of type F at `offset` in T.
+    template <class F>
+    ClassBuilder& AddField(std::string_view name, std::ptrdiff_t offset, const FieldLimit* limit);
 
     ClassInfo* info_;
 };
@@ -342,13 +401,160 @@ struct Numbers<std::vector<X, Alloc>> {
 
 // "an integer from 1 to 1000", "numbers from 0 to 100000".
 std::string LimitText(bool integral, bool one, double lo, double hi);
+
+// Where a data member lies in T, in bytes. A pointer to a data member is that offset in the
+// Itanium C++ ABI (GCC and Clang, native and WebAssembly); a member of a non-virtual base
+// converts to T's own member pointer, the base's place added.
+template <class T, class F, class C>
+std::ptrdiff_t MemberOffset(F C::*member) {
+    F T::*own = member;
+    static_assert(sizeof(own) == sizeof(std::ptrdiff_t),
+                  "a pointer to a data member is its offset (the Itanium C++ ABI)");
+    std::ptrdiff_t offset = 0;
+    std::memcpy(&offset, &own, sizeof offset);
+    return offset;
+}
+
+// Where the Base part of a T lies within it, in bytes. The conversion of a pointer to a
+// non-virtual base is arithmetic on the address alone, so storage standing in for a T serves.
+template <class Base, class T>
+std::ptrdiff_t BaseOffset() {
+    static_assert(requires(char Base::*m) { static_cast<char T::*>(m); },
+                  "a registered base is a non-virtual base");
+    alignas(T) unsigned char storage[sizeof(T)];
+    T* derived = reinterpret_cast<T*>(storage);
+    return reinterpret_cast<const unsigned char*>(static_cast<Base*>(derived)) - storage;
+}
+
+// The plain functions a field of type F is read and visited with, one per type.
+template <class F>
+bool ReadValue(const nlohmann::json& j, void* field, const FieldLimit&, LoadContext& context) {
+    return FieldCodec<F>::Read(j, *static_cast<F*>(field), context);
+}
+
+template <class F>
+bool ReadLimitedValue(const nlohmann::json& j, void* field, const FieldLimit& limit,
+                      LoadContext& context) {
+    if (j.is_array() && j.size() > limit.maxCount) {
+        return context.Expected(
+            "a list of at most " + std::to_string(limit.maxCount) + " elements", j);
+    }
+    F& target = *static_cast<F*>(field);
+    if constexpr (Numbers<F>::kHas && !HoldsRefs<F>) {
+        if (limit.HasRange()) {
+            // Read aside first, so a value out of range leaves the field as it was.
+            F value = target;
+            if (!FieldCodec<F>::Read(j, value, context)) return false;
+            if (!Numbers<F>::Within(value, limit.min, limit.max)) {
+                return context.Expected(
+                    LimitText(Numbers<F>::kIntegral, Numbers<F>::kOne, limit.min, limit.max), j);
+            }
+            target = std::move(value);
+            return true;
+        }
+    }
+    return FieldCodec<F>::Read(j, target, context);
+}
+
+template <class F>
+void VisitValue(void* field, RefRemapper& remap) {
+    FieldCodec<F>::VisitRefs(*static_cast<F*>(field), remap);
+}
+
+// What the registry keeps of a field type: its kind and the functions that read and visit a
+// value of it. One constant per type, shared by every field of that type.
+struct FieldType {
+    std::string (*kind)();
+    bool (*read)(const nlohmann::json&, void*, const FieldLimit&, LoadContext&);
+    bool (*readLimited)(const nlohmann::json&, void*, const FieldLimit&, LoadContext&);
+    void (*visit)(void*, RefRemapper&);  // null when the type holds no handles
+    bool numbers;                        // a range limit applies to it
+};
+
+template <class F>
+constexpr void (*VisitOf())(void*, RefRemapper&) {
+    if constexpr (HoldsRefs<F>) {
+        return &VisitValue<F>;
+    } else {
+        return nullptr;
+    }
+}
+
+template <class F>
+inline constexpr FieldType kFieldType{&KindOf<F>, &ReadValue<F>, &ReadLimitedValue<F>, VisitOf<F>(),
+                                      Numbers<F>::kHas && !HoldsRefs<F>};
+
+// Adds the field (or replaces the one of the same name), checking its name and its limit.
+void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset,
+              const FieldType& type, const FieldLimit* limit);
+
+// An OperationCall of the member function `method`, called through `invoke`.
+template <class M>
+OperationCall MakeCall(M method, void (*invoke)(const OperationCall&, Handled&, const void*)) {
+    static_assert(sizeof(M) <= sizeof(OperationCall::method), "a member function pointer fits");
+    OperationCall call;
+    call.invoke = invoke;
+    std::memcpy(call.method, &method, sizeof method);
+    return call;
+}
+
+template <class M>
+M MethodOf(const OperationCall& call) {
+    M method;
+    std::memcpy(&method, call.method, sizeof method);
+    return method;
+}
+
+template <class T, class M>
+void InvokeMethod(const OperationCall& call, Handled& target, const void*) {
+    if (T* self = dynamic_cast<T*>(&target)) (self->*MethodOf<M>(call))();
+}
+
+template <class T, class Arg, class M>
+void InvokeMethodWith(const OperationCall& call, Handled& target, const void* argument) {
+    if (!argument) return;
+    if (T* self = dynamic_cast<T*>(&target)) {
+        (self->*MethodOf<M>(call))(*static_cast<const Arg*>(argument));
+    }
+}
+
+template <class Arg>
+std::shared_ptr<void> ReadArgument(const nlohmann::json& j, LoadContext& context) {
+    auto value = std::make_shared<Arg>();
+    if (!FieldCodec<Arg>::Read(j, *value, context)) return nullptr;
+    return value;
+}
+
+template <class Arg>
+std::type_index TypeOf() {
+    return std::type_index(typeid(Arg));
+}
+
+// What the registry keeps of an operation's parameter type.
+struct ArgumentType {
+    std::type_index (*type)();
+    std::string (*kind)();
+    std::shared_ptr<void> (*read)(const nlohmann::json&, LoadContext&);
+};
+
+template <class Arg>
+inline constexpr ArgumentType kArgumentType{&TypeOf<Arg>, &KindOf<Arg>, &ReadArgument<Arg>};
+
+// Adds the operation (or replaces the one of the same name); `argument` is null for one
+// without a parameter.
+void AddOperation(ClassInfo& info, std::string_view name, const OperationCall& call,
+                  const ArgumentType* argument);
+
+// Takes the fields, aliases, checks and operations of the registered class `base`, which lies
+// `at` bytes into the class of `info`.
+void Inherit(ClassInfo& info, std::type_index base, std::ptrdiff_t at);
 }  // namespace detail
 
 template <class T>
-ClassBuilder<T> TypeRegistry::Component(std::string name) {
+ClassBuilder<T> TypeRegistry::Component(std::string_view name) {
     static_assert(std::is_base_of_v<engine::Component, T>,
                   "a component class derives from Component");
-    ClassInfo& info = Begin(std::move(name), ClassKind::Component, std::type_index(typeid(T)));
+    ClassInfo& info = Begin(name, ClassKind::Component, std::type_index(typeid(T)));
     info.cast = [](Handled* h) -> void* { return dynamic_cast<T*>(h); };
     // The engine's Component base is registered for its operations only, never created.
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
@@ -359,9 +565,9 @@ ClassBuilder<T> TypeRegistry::Component(std::string name) {
 }
 
 template <class T>
-ClassBuilder<T> TypeRegistry::Asset(std::string name) {
+ClassBuilder<T> TypeRegistry::Asset(std::string_view name) {
     static_assert(std::is_base_of_v<engine::Asset, T>, "an asset class derives from Asset");
-    ClassInfo& info = Begin(std::move(name), ClassKind::Asset, std::type_index(typeid(T)));
+    ClassInfo& info = Begin(name, ClassKind::Asset, std::type_index(typeid(T)));
     info.cast = [](Handled* h) -> void* { return dynamic_cast<T*>(h); };
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
                   !std::is_same_v<T, engine::Asset>) {
@@ -373,16 +579,16 @@ ClassBuilder<T> TypeRegistry::Asset(std::string name) {
 }
 
 template <class T>
-ClassBuilder<T> TypeRegistry::Struct(std::string name) {
+ClassBuilder<T> TypeRegistry::Struct(std::string_view name) {
     static_assert(std::is_class_v<T> && std::is_default_constructible_v<T>,
                   "a struct is a default-constructible class");
-    return ClassBuilder<T>(Begin(std::move(name), ClassKind::Struct, std::type_index(typeid(T))));
+    return ClassBuilder<T>(Begin(name, ClassKind::Struct, std::type_index(typeid(T))));
 }
 
 template <class T>
-ClassBuilder<T> TypeRegistry::Object(std::string name) {
+ClassBuilder<T> TypeRegistry::Object(std::string_view name) {
     static_assert(std::is_base_of_v<GameObject, T>, "the object class is GameObject");
-    ClassInfo& info = Begin(std::move(name), ClassKind::Object, std::type_index(typeid(T)));
+    ClassInfo& info = Begin(name, ClassKind::Object, std::type_index(typeid(T)));
     info.cast = [](Handled* h) -> void* { return dynamic_cast<T*>(h); };
     return ClassBuilder<T>(info);
 }
@@ -403,176 +609,65 @@ template <class Base>
 ClassBuilder<T>& ClassBuilder<T>::Inherits() {
     static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
                   "Inherits names a base class");
-    const ClassInfo* base = TypeRegistry::Get().FindClass<Base>();
-    if (!base) {
-        detail::ReportRegistrationError(info_->name +
-                                        " inherits from an unregistered class; "
-                                        "register the base first");
-        return *this;
-    }
-    // The base's functions work on a Base*: convert this class's pointer on the way in.
-    std::vector<FieldInfo> fields;
-    for (const FieldInfo& f : base->fields) {
-        FieldInfo copy;
-        copy.name = f.name;
-        copy.kind = f.kind;
-        copy.read = [read = f.read](const nlohmann::json& j, void* self, LoadContext& c) {
-            return read(j, static_cast<Base*>(static_cast<T*>(self)), c);
-        };
-        if (f.visitRefs) {
-            copy.visitRefs = [visit = f.visitRefs](void* self, RefRemapper& r) {
-                visit(static_cast<Base*>(static_cast<T*>(self)), r);
-            };
-        }
-        fields.push_back(std::move(copy));
-    }
-    // Inherited fields come first; a field of the same name registered here overrides.
-    for (FieldInfo& own : info_->fields) {
-        auto same = [&own](const FieldInfo& f) { return f.name == own.name; };
-        fields.erase(std::remove_if(fields.begin(), fields.end(), same), fields.end());
-        fields.push_back(std::move(own));
-    }
-    info_->fields = std::move(fields);
-    info_->holdsRefs = info_->holdsRefs || base->holdsRefs;
-    for (const auto& [oldName, name] : base->aliases) info_->aliases.emplace(oldName, name);
-    std::vector<std::function<void(const void*, LoadContext&)>> checks;
-    for (const auto& check : base->checks) {
-        checks.push_back([check](const void* self, LoadContext& c) {
-            check(static_cast<const Base*>(static_cast<const T*>(self)), c);
-        });
-    }
-    checks.insert(checks.end(), info_->checks.begin(), info_->checks.end());
-    info_->checks = std::move(checks);
-    for (const OperationInfo& op : base->operations) {
-        if (!info_->FindOperation(op.name)) info_->operations.push_back(op);
-    }
+    detail::Inherit(*info_, std::type_index(typeid(Base)), detail::BaseOffset<Base, T>());
     return *this;
 }
 
 template <class T>
 template <class F, class C>
-ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member) {
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string_view name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the field is a member of the class or a base");
-    // "type" names the class in component entries and asset files, "enabled" sets a
-    // component's flag: a file cannot set a field of either name (the loader would read the
-    // class name into it). Said loudly, once, at registration; the field stays registered so
-    // code that reads it directly keeps working until it is renamed.
-    const bool component = info_->kind == ClassKind::Component;
-    if ((component || info_->kind == ClassKind::Asset) &&
-        (name == "type" || (component && name == "enabled"))) {
-        detail::ReportRegistrationError(info_->name + ": a field cannot be named \"" + name +
-                                        "\" (files use that member themselves); rename it");
-    }
-    FieldInfo field;
-    field.name = std::move(name);
-    field.kind = KindOf<F>();
-    field.read = [member](const nlohmann::json& j, void* self, LoadContext& context) {
-        return FieldCodec<F>::Read(j, static_cast<T*>(self)->*member, context);
-    };
-    if constexpr (HoldsRefs<F>) {
-        field.visitRefs = [member](void* self, RefRemapper& remap) {
-            FieldCodec<F>::VisitRefs(static_cast<T*>(self)->*member, remap);
-        };
-        info_->holdsRefs = true;
-    }
-    for (FieldInfo& f : info_->fields) {
-        if (f.name == field.name) {
-            f = std::move(field);
-            return *this;
-        }
-    }
-    info_->fields.push_back(std::move(field));
-    return *this;
-}
-
-template <class T>
-template <class F, class S, class C>
-ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, S C::*holder, F S::*member) {
-    static_assert(std::is_base_of_v<C, T>, "the holder is a member of the class or a base");
-    if (name == "type" || (info_->kind == ClassKind::Component && name == "enabled")) {
-        detail::ReportRegistrationError(info_->name + ": a field cannot be named \"" + name +
-                                        "\" (files use that member themselves); rename it");
-    }
-    FieldInfo field;
-    field.name = std::move(name);
-    field.kind = KindOf<F>();
-    field.read = [holder, member](const nlohmann::json& j, void* self, LoadContext& context) {
-        return FieldCodec<F>::Read(j, (static_cast<T*>(self)->*holder).*member, context);
-    };
-    if constexpr (HoldsRefs<F>) {
-        field.visitRefs = [holder, member](void* self, RefRemapper& remap) {
-            FieldCodec<F>::VisitRefs((static_cast<T*>(self)->*holder).*member, remap);
-        };
-        info_->holdsRefs = true;
-    }
-    for (FieldInfo& f : info_->fields) {
-        if (f.name == field.name) {
-            f = std::move(field);
-            return *this;
-        }
-    }
-    info_->fields.push_back(std::move(field));
-    return *this;
+    return AddField<F>(name, detail::MemberOffset<T>(member), nullptr);
 }
 
 template <class T>
 template <class F, class C>
-ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member, FieldLimit limit) {
-    Field(name, member);
-    if (limit.HasRange()) {
-        if constexpr (!detail::Numbers<F>::kHas || HoldsRefs<F>) {
-            detail::ReportRegistrationError(info_->name + "." + name +
-                                            ": a range limit needs a field of numbers");
-            return *this;
-        }
-    }
-    FieldInfo& field = *std::find_if(info_->fields.begin(), info_->fields.end(),
-                                     [&name](const FieldInfo& f) { return f.name == name; });
-    field.read = [member, limit](const nlohmann::json& j, void* self, LoadContext& context) {
-        if (j.is_array() && j.size() > limit.maxCount) {
-            return context.Expected("a list of at most " + std::to_string(limit.maxCount) +
-                                        " elements",
-                                    j);
-        }
-        F& target = static_cast<T*>(self)->*member;
-        if constexpr (detail::Numbers<F>::kHas && !HoldsRefs<F>) {
-            if (limit.HasRange()) {
-                // Read aside first, so a value out of range leaves the field as it was.
-                F value = target;
-                if (!FieldCodec<F>::Read(j, value, context)) return false;
-                if (!detail::Numbers<F>::Within(value, limit.min, limit.max)) {
-                    return context.Expected(detail::LimitText(detail::Numbers<F>::kIntegral,
-                                                              detail::Numbers<F>::kOne,
-                                                              limit.min, limit.max),
-                                            j);
-                }
-                target = std::move(value);
-                return true;
-            }
-        }
-        return FieldCodec<F>::Read(j, target, context);
-    };
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string_view name, F C::*member, FieldLimit limit) {
+    static_assert(std::is_base_of_v<C, T>, "the field is a member of the class or a base");
+    return AddField<F>(name, detail::MemberOffset<T>(member), &limit);
+}
+
+template <class T>
+template <class F, class S, class C, class SC>
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string_view name, S C::*outer, F SC::*inner) {
+    static_assert(std::is_base_of_v<C, T>, "the outer field is a member of the class or a base");
+    static_assert(std::is_base_of_v<SC, S>, "the inner field is a member of the outer one's type");
+    return AddField<F>(name, detail::MemberOffset<T>(outer) + detail::MemberOffset<S>(inner),
+                       nullptr);
+}
+
+template <class T>
+template <class F, class S, class C, class SC>
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string_view name, S C::*outer, F SC::*inner,
+                                        FieldLimit limit) {
+    static_assert(std::is_base_of_v<C, T>, "the outer field is a member of the class or a base");
+    static_assert(std::is_base_of_v<SC, S>, "the inner field is a member of the outer one's type");
+    return AddField<F>(name, detail::MemberOffset<T>(outer) + detail::MemberOffset<S>(inner),
+                       &limit);
+}
+
+template <class T>
+template <class F>
+ClassBuilder<T>& ClassBuilder<T>::AddField(std::string_view name, std::ptrdiff_t offset,
+                                           const FieldLimit* limit) {
+    detail::AddField(*info_, name, offset, detail::kFieldType<F>, limit);
     return *this;
 }
 
 template <class T>
 template <class R, class C>
-ClassBuilder<T>& ClassBuilder<T>::Operation(std::string name, R (C::*op)()) {
+ClassBuilder<T>& ClassBuilder<T>::Operation(std::string_view name, R (C::*op)()) {
     static_assert(std::is_base_of_v<C, T>, "the operation is a member of the class or a base");
     static_assert(std::is_base_of_v<Handled, T>,
                   "only objects, components and assets have operations");
-    OperationInfo info;
-    info.name = std::move(name);
-    info.call = [op](Handled& target, const void*) {
-        if (T* self = dynamic_cast<T*>(&target)) (self->*op)();
-    };
-    AddOperation(std::move(info));
+    detail::AddOperation(*info_, name, detail::MakeCall(op, &detail::InvokeMethod<T, R (C::*)()>),
+                         nullptr);
     return *this;
 }
 
 template <class T>
 template <class A, class R, class C>
-ClassBuilder<T>& ClassBuilder<T>::Operation(std::string name, R (C::*op)(A)) {
+ClassBuilder<T>& ClassBuilder<T>::Operation(std::string_view name, R (C::*op)(A)) {
     using Arg = std::remove_cv_t<std::remove_reference_t<A>>;
     static_assert(std::is_base_of_v<C, T>, "the operation is a member of the class or a base");
     static_assert(std::is_base_of_v<Handled, T>,
@@ -581,32 +676,10 @@ ClassBuilder<T>& ClassBuilder<T>::Operation(std::string name, R (C::*op)(A)) {
                   "an operation takes its argument by value or by const reference");
     static_assert(std::is_default_constructible_v<Arg>,
                   "a fixed argument is read into a new value");
-    OperationInfo info;
-    info.name = std::move(name);
-    info.parameter = std::type_index(typeid(Arg));
-    info.parameterKind = KindOf<Arg>();
-    info.call = [op](Handled& target, const void* argument) {
-        if (!argument) return;
-        if (T* self = dynamic_cast<T*>(&target)) (self->*op)(*static_cast<const Arg*>(argument));
-    };
-    info.readArgument = [](const nlohmann::json& j, LoadContext& context) -> std::shared_ptr<void> {
-        auto value = std::make_shared<Arg>();
-        if (!FieldCodec<Arg>::Read(j, *value, context)) return nullptr;
-        return value;
-    };
-    AddOperation(std::move(info));
+    detail::AddOperation(*info_, name,
+                         detail::MakeCall(op, &detail::InvokeMethodWith<T, Arg, R (C::*)(A)>),
+                         &detail::kArgumentType<Arg>);
     return *this;
-}
-
-template <class T>
-void ClassBuilder<T>::AddOperation(OperationInfo op) {
-    for (OperationInfo& existing : info_->operations) {
-        if (existing.name == op.name) {
-            existing = std::move(op);
-            return;
-        }
-    }
-    info_->operations.push_back(std::move(op));
 }
 
 }  // namespace engine::data

@@ -74,8 +74,26 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-    Self(user)->pointer().Cancel();
+    Self(user)->LookAway();
     return EM_FALSE;
+}
+
+// Returning true prevents the default, which is what lets the browser give the context back.
+EM_BOOL OnContextLost(int, const void*, void* user) {
+    Self(user)->SetContextLost(true);
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+    Self(user)->SetContextLost(false);
+    return EM_TRUE;
+}
+
+// The world's entry point for the player looking away (the pause listens to it), where the
+// engine has one; until then letting go of the pointer is all the desktop does too.
+template <class W>
+void TellLookedAway(W& world) {
+    if constexpr (requires { world.NotifyFocusLost(); }) world.NotifyFocusLost();
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -101,6 +119,9 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open(const WebCanvasSettings& sett
     attributes.antialias = settings.antialias ? EM_TRUE : EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.failIfMajorPerformanceCaveat = EM_FALSE;
+    // The renderer uses WebGL2 itself and no extension: enabling every one the browser offers
+    // would cost the start tens of milliseconds on a slow phone.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(target, &attributes);
     if (context <= 0) {
         return Error{"cannot create a WebGL2 context on " + canvas->selector_ +
@@ -119,6 +140,8 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open(const WebCanvasSettings& sett
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnMouse);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnBlur);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, OnVisibility);
+    emscripten_set_webglcontextlost_callback(target, self, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(target, self, EM_TRUE, OnContextRestored);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
         canvas->hidden_ = visibility.hidden != 0;
@@ -138,6 +161,8 @@ WebCanvas::~WebCanvas() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextlost_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextrestored_callback(target, nullptr, EM_TRUE, nullptr);
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
@@ -165,9 +190,35 @@ glm::vec2 WebCanvas::ClientToReal(double clientX, double clientY) const {
 void WebCanvas::SetHidden(bool hidden) {
     if (hidden && !hidden_) {
         wasHidden_ = true;
-        pointer_.Cancel();
+        LookAway();
     }
     hidden_ = hidden;
+}
+
+void WebCanvas::SetContextLost(bool lost) {
+    if (lost && !contextLost_) {
+        Log::Warning("web", "The browser took the WebGL context away; the game waits for it");
+        LookAway();
+    } else if (!lost && contextLost_) {
+        Log::Info("web", "The browser gave the WebGL context back");
+        contextRestored_ = true;
+        // The frames since the loss drew nothing: the clock starts afresh.
+        wasHidden_ = true;
+        emscripten_webgl_make_context_current(context_);
+    }
+    contextLost_ = lost;
+}
+
+bool WebCanvas::TakeContextRestored() {
+    const bool restored = contextRestored_;
+    contextRestored_ = false;
+    return restored;
+}
+
+void WebCanvas::LookAway() {
+    pointer_.Cancel();
+    lookedAway_ = true;
+    ++lookAways_;
 }
 
 bool WebCanvas::TakeWasHidden() {
@@ -177,6 +228,10 @@ bool WebCanvas::TakeWasHidden() {
 }
 
 bool WebCanvas::PumpEvents(World& world, bool feedPointer) {
+    if (lookedAway_) {
+        lookedAway_ = false;
+        TellLookedAway(world);
+    }
     Fit();
     world.SetScreenSize(drawable_.x, drawable_.y);
     const PointerTracker::Sample s = pointer_.TakeSample();

@@ -14,8 +14,14 @@
 //
 // Touches are taken from the canvas with their default actions prevented (no scrolling, no
 // zoom, no emulated mouse clicks after a tap); the mouse goes down on the canvas and is
-// followed on the whole window, so a drag that leaves the canvas keeps steering. Losing the
-// focus or hiding the page lets go of the pointer. One canvas at a time.
+// followed on the whole window, so a drag that leaves the canvas keeps steering.
+//
+// The player looking away — the window losing the focus, the page hidden, the WebGL context
+// lost, or the page's own reasons (the back gesture, a phone turned sideways: LookAway) — is
+// what the desktop window's focus loss is: the pointer is let go and the world hears of it at
+// the next PumpEvents (its pause). While the context is lost nothing may draw; once the browser
+// gives it back, TakeContextRestored says so once and the renderer rebuilds its GL objects
+// (FrameRenderer::Rebuild). One canvas at a time.
 
 #include <memory>
 #include <string>
@@ -62,6 +68,16 @@ public:
     void SwapBuffers() override {}
     /// True once since the page was last hidden: whoever steps the world resets its clock.
     bool TakeWasHidden();
+    /// The browser took the WebGL context away: draw nothing until it is given back.
+    [[nodiscard]] bool contextLost() const { return contextLost_; }
+    /// True once after the context was given back: the renderer's GL objects are gone.
+    bool TakeContextRestored();
+
+    /// The player looked away for a reason the page knows (the back gesture, the phone turned
+    /// sideways): as the window losing the focus.
+    void LookAway();
+    /// How many times the player looked away, for every reason (for tests).
+    [[nodiscard]] int lookAways() const { return lookAways_; }
 
     /// The pointer, for the event handlers.
     PointerTracker& pointer() { return pointer_; }
@@ -69,6 +85,7 @@ public:
     /// canvas's bottom-left.
     [[nodiscard]] glm::vec2 ClientToReal(double clientX, double clientY) const;
     void SetHidden(bool hidden);
+    void SetContextLost(bool lost);
 
 private:
     WebCanvas() = default;
@@ -84,6 +101,10 @@ private:
     glm::dvec2 rectSize_{1.0};    // its CSS size
     bool hidden_ = false;
     bool wasHidden_ = false;
+    bool contextLost_ = false;
+    bool contextRestored_ = false;
+    bool lookedAway_ = false;  // since the last PumpEvents
+    int lookAways_ = 0;
 };
 
 /// A short vibration where the device and browser offer one (navigator.vibrate); false when

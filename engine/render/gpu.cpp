@@ -18,6 +18,9 @@ struct StateCache {
 };
 StateCache gState;
 
+// The objects' context is gone: nothing to delete (SetObjectsLost).
+bool gObjectsLost = false;
+
 GLenum Target(BufferKind kind) {
     return kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
 }
@@ -62,6 +65,8 @@ Result<GLuint> Compile(GLenum stage, const std::string& source) {
 
 bool HasContext() { return glGetString(GL_VERSION) != nullptr; }
 
+void SetObjectsLost(bool lost) { gObjectsLost = lost; }
+
 std::string TakeError(const char* where) {
     const GLenum e = glGetError();
     if (e == GL_NO_ERROR) return {};
@@ -100,7 +105,7 @@ void UpdateBuffer(BufferKind kind, Id buffer, std::size_t offset, const void* da
 }
 
 void DestroyBuffer(Id buffer) {
-    if (buffer) glDeleteBuffers(1, &buffer);
+    if (buffer && !gObjectsLost) glDeleteBuffers(1, &buffer);
 }
 
 // --- Vertex arrays -------------------------------------------------------------------------
@@ -129,7 +134,7 @@ void SetAttributes(Id buffer, std::span<const Attribute> attributes) {
 void SetIndexBuffer(Id buffer) { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer); }
 
 void DestroyVertexArray(Id vertexArray) {
-    if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+    if (vertexArray && !gObjectsLost) glDeleteVertexArrays(1, &vertexArray);
 }
 
 // --- Textures ------------------------------------------------------------------------------
@@ -169,7 +174,7 @@ void BindTexture(int unit, Id texture) {
 }
 
 void DestroyTexture(Id texture) {
-    if (texture) glDeleteTextures(1, &texture);
+    if (texture && !gObjectsLost) glDeleteTextures(1, &texture);
 }
 
 // --- Programs ------------------------------------------------------------------------------
@@ -206,7 +211,7 @@ int UniformLocation(Id program, const char* name) { return glGetUniformLocation(
 void UseProgram(Id program) { glUseProgram(program); }
 
 void DestroyProgram(Id program) {
-    if (program) glDeleteProgram(program);
+    if (program && !gObjectsLost) glDeleteProgram(program);
 }
 
 void SetUniform(int location, int value) { glUniform1i(location, value); }
@@ -257,9 +262,11 @@ Result<Framebuffer> CreateFramebuffer(int width, int height, int samples) {
 }
 
 void DestroyFramebuffer(Framebuffer& f) {
-    if (f.color) glDeleteRenderbuffers(1, &f.color);
-    if (f.depth) glDeleteRenderbuffers(1, &f.depth);
-    if (f.framebuffer) glDeleteFramebuffers(1, &f.framebuffer);
+    if (!gObjectsLost) {
+        if (f.color) glDeleteRenderbuffers(1, &f.color);
+        if (f.depth) glDeleteRenderbuffers(1, &f.depth);
+        if (f.framebuffer) glDeleteFramebuffers(1, &f.framebuffer);
+    }
     f = Framebuffer{};
 }
 

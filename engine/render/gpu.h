@@ -31,6 +31,11 @@ using Id = std::uint32_t;
 /// The first GL error since the last call, as text ("" for none); `where` names the caller.
 [[nodiscard]] std::string TakeError(const char* where);
 
+/// While set, the Destroy functions forget their objects instead of deleting them: the
+/// context that made them was lost (a browser may take a page's WebGL context away), and
+/// deleting an object of a lost context is an error of its own.
+void SetObjectsLost(bool lost);
+
 // --- Buffers -------------------------------------------------------------------------------
 
 enum class BufferKind { Vertex, Index };

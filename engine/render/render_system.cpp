@@ -131,6 +131,8 @@ struct FrameRenderer::Impl {
     }
 
     render::FrameView MakeView(World& world) const;
+    /// Makes the passes' shaders and shared buffers in the current context.
+    Result<void> InitPasses();
 };
 
 render::FrameView FrameRenderer::Impl::MakeView(World& world) const {
@@ -176,16 +178,38 @@ render::FrameView FrameRenderer::Impl::MakeView(World& world) const {
     return v;
 }
 
-Result<std::unique_ptr<FrameRenderer>> FrameRenderer::Create(RenderSettings settings) {
+Result<void> FrameRenderer::Impl::InitPasses() {
     if (!gpu::HasContext()) return Error{"the renderer needs a current OpenGL ES 3.0 context"};
+    if (Result<void> r = sky.Init(); !r) return r;
+    if (Result<void> r = meshes.Init(); !r) return r;
+    if (Result<void> r = particles.Init(); !r) return r;
+    if (Result<void> r = ui.Init(); !r) return r;
+    if (std::string e = gpu::TakeError("renderer set-up"); !e.empty()) return Error{e};
+    return {};
+}
+
+Result<std::unique_ptr<FrameRenderer>> FrameRenderer::Create(RenderSettings settings) {
     auto impl = std::make_unique<Impl>();
     impl->settings = std::move(settings);
-    if (Result<void> r = impl->sky.Init(); !r) return Error{r.error()};
-    if (Result<void> r = impl->meshes.Init(); !r) return Error{r.error()};
-    if (Result<void> r = impl->particles.Init(); !r) return Error{r.error()};
-    if (Result<void> r = impl->ui.Init(); !r) return Error{r.error()};
-    if (std::string e = gpu::TakeError("renderer set-up"); !e.empty()) return Error{e};
+    if (Result<void> r = impl->InitPasses(); !r) return Error{r.error()};
     return std::unique_ptr<FrameRenderer>(new FrameRenderer(std::move(impl)));
+}
+
+Result<void> FrameRenderer::Rebuild() {
+    auto fresh = std::make_unique<Impl>();
+    fresh->settings = impl_->settings;
+    if (Result<void> made = fresh->InitPasses(); !made) return made;
+    const bool offscreen = impl_->offscreen;
+    const glm::ivec2 size = impl_->size;
+    const int samples = impl_->target.samples;
+    std::swap(impl_, fresh);
+    // The old objects went with the lost context.
+    gpu::SetObjectsLost(true);
+    fresh.reset();
+    gpu::SetObjectsLost(false);
+    if (offscreen) return SetOffscreenTarget(size.x, size.y, samples);
+    SetWindowTarget(size.x, size.y);
+    return {};
 }
 
 FrameRenderer::FrameRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

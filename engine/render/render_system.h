@@ -148,6 +148,13 @@ public:
     /// The look's tuning; a change shows from the next frame on.
     RenderSettings& settings();
 
+    /// After the GL context was lost and given back (a browser may take a page's WebGL
+    /// context away): forgets every GL object of the lost context without deleting it and
+    /// makes the renderer's own afresh in the current context, keeping its settings and
+    /// target; meshes, textures and glyphs upload again as they show. On an error the
+    /// renderer keeps its old objects (and draws nothing useful) until a later call works.
+    Result<void> Rebuild();
+
 private:
     struct Impl;
     explicit FrameRenderer(std::unique_ptr<Impl> impl);

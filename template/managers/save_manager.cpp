@@ -13,6 +13,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
 #include "engine/core/utc_stamp.h"
+#include "engine/data/json_text.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 
@@ -20,7 +21,7 @@ namespace Quorrin::Managers {
 
 namespace {
 
-using ordered_json = nlohmann::ordered_json;
+using json = nlohmann::json;
 
 // A failed write is reported once until the store works again, so a full disk does not
 // flood the log while the game plays on from memory.
@@ -44,7 +45,7 @@ double ShortestDouble(float value) {
     return std::strtod(engine::FloatToText(value).c_str(), nullptr);
 }
 
-bool ReadVariable(const ordered_json& element, TVariable& out) {
+bool ReadVariable(const json& element, TVariable& out) {
     if (!element.is_object()) return false;
     auto name = element.find("name");
     auto type = element.find("type");
@@ -58,7 +59,7 @@ bool ReadVariable(const ordered_json& element, TVariable& out) {
         !f->is_number() || !i->is_number_integer() || !s->is_string()) {
         return false;
     }
-    const auto fits = [](const ordered_json& n) {
+    const auto fits = [](const json& n) {
         if (n.is_number_unsigned()) {
             return n.get<std::uint64_t>() <=
                    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
@@ -125,24 +126,24 @@ void KeepUnreadable(engine::PrefStore& prefs, const std::string& name, const std
 }  // namespace
 
 std::string SaveManager::ToText(const SaveData& data) {
-    ordered_json saves = ordered_json::array();
+    // Each variable's members in the order a reader expects them, name first.
+    std::string saves = "[";
     for (const TVariable& v : data.saves) {
-        ordered_json element = ordered_json::object();
-        element["name"] = v.name;
-        element["type"] = static_cast<std::int32_t>(v.type);
-        element["bool"] = v.boolValue;
-        element["float"] = ShortestDouble(v.floatValue);
-        element["int"] = v.intValue;
-        element["string"] = v.stringValue.value_or(std::string());
-        saves.push_back(std::move(element));
+        engine::data::JsonObjectText element;
+        element.Add("name", v.name)
+            .Add("type", static_cast<std::int32_t>(v.type))
+            .Add("bool", v.boolValue)
+            .Add("float", ShortestDouble(v.floatValue))
+            .Add("int", v.intValue)
+            .Add("string", v.stringValue.value_or(std::string()));
+        if (saves.size() > 1) saves += ',';
+        saves += element.Text();
     }
-    ordered_json record = ordered_json::object();
-    record["saves"] = std::move(saves);
-    return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return "{\"saves\":" + saves + "]}";
 }
 
 std::optional<SaveData> SaveManager::FromText(const std::string& text) {
-    const ordered_json parsed = ordered_json::parse(text, nullptr, false);
+    const json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     auto saves = parsed.find("saves");
     if (saves == parsed.end() || !saves->is_array()) return std::nullopt;

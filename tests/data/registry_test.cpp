@@ -110,6 +110,77 @@ TEST_F(RegistryTest, AnOperationCalledOnTheWrongClassDoesNothing) {
     JournalSink() = nullptr;
 }
 
+// A lower layer's description kept whole in a component (behind another base, so it lies
+// well inside the object), its members registered one by one on the component.
+struct BodyDescription {
+    float mass = 1.0f;
+    int layer = 0;
+    Ref<GameObject> anchor;
+};
+
+class Body : public Padding, public engine::Component {
+public:
+    std::int32_t before = 0;
+    BodyDescription description;
+};
+
+struct Weighted {
+    virtual ~Weighted() = default;
+    int weight = 0;
+};
+
+// Its Body part lies behind the Weighted one.
+class HeavyBody : public Weighted, public Body {
+public:
+    float extra = 0.0f;
+};
+
+void RegisterBodies(TypeRegistry& r) {
+    r.Component<Body>("Body")
+        .Field("mass", &Body::description, &BodyDescription::mass, engine::data::FieldLimit::Range(0, 100))
+        .Field("layer", &Body::description, &BodyDescription::layer)
+        .Field("anchor", &Body::description, &BodyDescription::anchor)
+        .Field("before", &Body::before);
+    r.Component<HeavyBody>("HeavyBody")
+        .Inherits<Body>()
+        .Field("extra", &HeavyBody::extra)
+        // A member of another base, registered on the derived class itself.
+        .Field("weight", &Weighted::weight);
+}
+
+// Reads `json` into `body` as its class `name`; the messages.
+template <class B>
+std::vector<std::string> ReadAs(const char* name, B& body, const char* json) {
+    const auto* info = TypeRegistry::Get().FindClass(name);
+    std::vector<std::string> messages;
+    engine::data::LoadContext context("t.json",
+                                      [&](const Diagnostic& d) { messages.push_back(d.text); });
+    engine::data::ReadFields(*info, nlohmann::json::parse(json), info->cast(&body), context);
+    return messages;
+}
+
+TEST_F(RegistryTest, AMemberOfAMemberIsSetInPlaceWithItsLimitAndInherited) {
+    RegisterBodies(registry);
+    engine::World world;
+    GameObject& o = world.CreateTemplate("Body");
+    auto* heavy = o.AddComponent<HeavyBody>();
+    EXPECT_THAT(ReadAs("HeavyBody", *heavy,
+                       R"({"mass": 7.5, "layer": 3, "before": 4, "extra": 2, "weight": 9})"),
+                ::testing::IsEmpty());
+    EXPECT_EQ(heavy->description.mass, 7.5f);
+    EXPECT_EQ(heavy->description.layer, 3);
+    EXPECT_EQ(heavy->before, 4);
+    EXPECT_EQ(heavy->extra, 2.0f);
+    EXPECT_EQ(heavy->weight, 9);
+    EXPECT_THAT(heavy->pad, ::testing::ElementsAre(1, 2, 3)) << "nothing written over the padding";
+    EXPECT_EQ(registry.FindClass<HeavyBody>()->FindField("mass")->kind, "float");
+
+    // Out of the limit: an error, and the member keeps its value.
+    EXPECT_THAT(ReadAs("Body", *heavy, R"({"mass": 1000})"),
+                ::testing::ElementsAre("content/t.json: /mass: expected a number from 0 to 100, got 1000"));
+    EXPECT_EQ(heavy->description.mass, 7.5f);
+}
+
 // Instantiate points the registered references of a copy into the copy, with no VisitRefs.
 class InstantiateRemap : public ::testing::Test {
 protected:
@@ -162,6 +233,16 @@ TEST_F(InstantiateRemap, UnregisteredComponentsStillRemapThroughVisitRefs) {
     root.AddComponent<Unregistered>()->target = Ref<GameObject>(&child);
     GameObject& copy = world.Instantiate(root);
     EXPECT_EQ(copy.GetComponent<Unregistered>()->target.Get(), copy.FindChild("Child"));
+}
+
+TEST_F(InstantiateRemap, AReferenceInAMemberOfAMemberPointsIntoTheCopy) {
+    RegisterBodies(TypeRegistry::Get());
+    GameObject& root = world.CreateTemplate("Root");
+    GameObject& child = world.CreateTemplate("Child", &root);
+    root.AddComponent<HeavyBody>()->description.anchor = Ref<GameObject>(&child);
+    GameObject& copy = world.Instantiate(root);
+    EXPECT_TRUE(TypeRegistry::Get().FindClass<HeavyBody>()->holdsRefs);
+    EXPECT_EQ(copy.GetComponent<HeavyBody>()->description.anchor.Get(), copy.FindChild("Child"));
 }
 
 }  // namespace

@@ -326,6 +326,15 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.deepEqual(JSON.parse(record).saves.find((v) => v.name === "Level").int, 1);
   });
 
+  await t.test("the sound comes from an AudioWorklet that the game's mixer feeds", async () => {
+    const first = await waitForState(page, (s) => s.soundPath === "worklet" && s.soundFrames > 0,
+                                     "the worklet to ask for sound");
+    // It keeps asking while it plays: a second's worth comes in about a second.
+    const later = await waitForState(page, (s) => s.soundFrames >= first.soundFrames + 44100,
+                                     "a second of sound");
+    assert.equal(later.errors, 0, later.lastError);
+  });
+
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
     type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })),
@@ -369,6 +378,56 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
               window.dogrun.playSound("hit"), window.vibrations.slice()];
     });
     assert.deepEqual(played, [true, 0, true, [40]]);
+  });
+
+  await t.test("the WebGL context lost mid-run: the game waits with a notice, then draws again", async () => {
+    const before = await waitFrames(page, 2);
+    const lookAways = before.lookAways;
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById("picture")).display);
+    assert.equal(await shown(), "none");
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    const lost = await waitForState(page, (s) => s.contextLost, "the game to see the context go");
+    assert.equal(lost.lookAways, lookAways + 1, "a lost context counts as looking away (the pause)");
+    assert.equal(await shown(), "flex", "the page says the picture is gone");
+    // The world waits: no frame is stepped (and nothing calls GL) while the context is gone.
+    await page.waitForTimeout(300);
+    assert.equal((await state(page)).frame, lost.frame);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const back = await waitForState(page, (s) => !s.contextLost && s.rebuilds === 1 && s.frame >= lost.frame + 5,
+                                    "the game to draw again");
+    assert.ok(back.drawCalls > 0, `the rebuilt renderer draws: ${JSON.stringify(back)}`);
+    assert.equal(await shown(), "none");
+    assert.equal(back.errors, 0, back.lastError);
+    // Chromium tells the console that the context went, once, for the test's own call; any
+    // other report of a lost context would be the game calling GL while it was gone, and a
+    // WebGL error after it one of the old context's objects still in use.
+    const reports = problems.filter((p) => /CONTEXT_LOST/.test(p));
+    assert.ok(reports.every((p) => /loseContext/.test(p)), JSON.stringify(reports));
+    problems.splice(0, problems.length, ...problems.filter((p) => !/CONTEXT_LOST/.test(p)));
+    assert.deepEqual(problems.filter((p) => /WebGL|GL_INVALID/.test(p)), []);
+  });
+
+  await t.test("the page hidden and shown: the game waits and hears that the player looked away", async () => {
+    const before = await waitFrames(page, 2);
+    // Headless Chromium keeps every page visible: the page is told it is hidden as a browser
+    // tells it, through document.hidden and a visibilitychange event.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await state(page);
+    assert.equal(hidden.lookAways, before.lookAways + 1);
+    await page.waitForTimeout(300);
+    assert.equal((await state(page)).frame, hidden.frame, "no frame while hidden");
+    await setHidden(false);
+    const shown = await waitFrames(page, 3);
+    assert.equal(shown.lookAways, hidden.lookAways, "coming back is not looking away again");
+    assert.equal(shown.errors, 0, shown.lastError);
   });
 
   await t.test("a stored level survives a reload", async () => {
@@ -439,11 +498,64 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       const s = await waitFrames(deskPage, 3);
       const width = Math.round(600 * 9 / 16);
       assert.deepEqual(s.screen, [width, 600]);
+      assert.equal(await deskPage.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "none",
+                   "a wide desktop window is no phone turned sideways");
       // The play button, centred at 30 % of the column's height from its bottom.
       await deskPage.mouse.click(500, 600 * 0.7);
       await waitForState(deskPage, (g) => g.scene === 1, "the game scene after a click");
     } finally {
       await desk.close();  // its frames would slow the load times measured below
+    }
+  });
+
+  await t.test("on a phone the back gesture pauses rather than leaves, and sideways a hint asks to turn it", async () => {
+    const held = await browser.newContext({ ...phone });
+    try {
+      const p = await held.newPage();
+      const seen = watch(p);
+      await p.goto(url);
+      assert.equal((await firstFrame(p))[1], null);
+      const s = await waitFrames(p, 2);
+      const turn = () => p.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+      assert.equal(await turn(), "none", "upright, no hint");
+      // A touch of the game arms the back gesture; going back stays on the page.
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 2);
+      await p.evaluate(() => { window.stillHere = true; });
+      await p.goBack();
+      await p.waitForTimeout(100);
+      assert.equal(await p.evaluate(() => window.stillHere), true, "the page was not left");
+      assert.equal((await state(p)).lookAways, s.lookAways + 1, "the back gesture counts as looking away");
+      // Sideways: the hint covers the game, which hears that the player looked away.
+      await p.setViewportSize({ width: viewport.height, height: viewport.width });
+      await p.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "flex");
+      assert.equal((await state(p)).lookAways, s.lookAways + 2);
+      await p.setViewportSize(viewport);
+      await p.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "none");
+      assert.deepEqual(seen, []);
+      // With no touch since, a second back leaves the page as the player asked.
+      await p.goBack();
+      assert.equal(p.url(), "about:blank");
+    } finally {
+      await held.close();
+    }
+  });
+
+  await t.test("without AudioWorklet a script processor plays the sound", async () => {
+    const old = await browser.newContext({ ...phone });
+    try {
+      await old.addInitScript(() => {
+        delete window.AudioWorkletNode;
+      });
+      const p = await old.newPage();
+      const seen = watch(p);
+      await p.goto(url);
+      assert.equal((await firstFrame(p))[1], null);
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 4);
+      const s = await waitForState(p, (g) => g.sound && g.soundFrames > 0, "the sound to start");
+      assert.equal(s.soundPath, "script processor");
+      assert.deepEqual(seen, []);
+    } finally {
+      await old.close();
     }
   });
 
@@ -496,6 +608,9 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       await cdp.send("Network.enable");
       await cdp.send("Network.emulateNetworkConditions", slow4g);
       await p.goto(url, { waitUntil: "commit" });
+      // A tap while loading: the sound starts with the game, without another.
+      await p.waitForSelector("#loading");
+      await p.touchscreen.tap(viewport.width / 2, viewport.height / 2);
       const [at, error] = await firstFrame(p);
       assert.equal(error, null);
       t.diagnostic(`slow 4G, first visit: the first frame ${Math.round(at)} ms after navigation`);
@@ -505,7 +620,7 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
       assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "and never back");
       assert.ok(percents.every((n) => n < 100), "100 % is 'Starting…': nothing left to download");
       assert.equal(texts[texts.length - 1], "Starting…");
-      const s = await waitFrames(p, 3);
+      const s = await waitForState(p, (g) => g.sound, "the sound the loading tap unlocked");
       assert.equal(s.errors, 0, s.lastError);
       assert.deepEqual(seen, []);
     } finally {
