@@ -74,6 +74,11 @@ std::string UsageText() {
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
            "  --check-content     validate the content folder and exit\n"
+           "  --playtest          play every level (or --level N) with the playtesting players\n"
+           "                      and print the table (Markdown); the store is never touched\n"
+           "  --machines REV      --playtest: the playtesting machines' commit, printed above it\n"
+           "  --jobs N            --playtest: worker processes at once (default: the CPUs)\n"
+           "  --playtest-runs L:I-J  a playtest worker: runs I to J of level L, JSON lines\n"
            "  --help              show this text\n";
 }
 
@@ -103,6 +108,18 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             o.botSkill = skill;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--playtest") {
+            o.playtest = true;
+        } else if (a == "--playtest-runs" || a == "--machines") {
+            if (!value(v) || v.empty()) return missing();
+            (a == "--machines" ? o.machines : o.playtestRuns) = v;
+        } else if (a == "--jobs") {
+            std::uint64_t n = 0;
+            if (!value(v)) return missing();
+            if (!ParseUnsigned(v, 1024, n) || n == 0) {
+                return engine::Error{"--jobs expects a number of processes from 1, got \"" + v + "\""};
+            }
+            o.jobs = static_cast<int>(n);
         } else if (a == "--scene") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -169,6 +186,21 @@ engine::Result<void> CheckOptions(const Options& o) {
         return engine::Error{"--content " + *o.content + ": there is no such folder"};
     }
     if (o.checkContent) return {};
+    if (o.playtest || o.playtestRuns) {
+        const std::pair<const char*, bool> others[] = {
+            {"--bot", o.bot}, {"--input", o.input.has_value()}, {"--record", o.record.has_value()},
+            {"--screenshot", o.screenshot.has_value()}, {"--trace", o.trace.has_value()},
+            {"--frames", o.frames.has_value()}, {"--levels", o.levels.has_value()},
+            {"--scene", o.scene.has_value()}, {"--data-dir", o.dataDir.has_value()}};
+        for (const auto& [flag, given] : others) {
+            if (given) return engine::Error{std::string("--playtest plays its own rounds: it takes no ") + flag};
+        }
+        if (o.playtest && o.playtestRuns) {
+            return engine::Error{"--playtest and --playtest-runs cannot be used together"};
+        }
+        return {};
+    }
+    if (o.machines || o.jobs) return engine::Error{"--machines and --jobs go with --playtest"};
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
     if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
         return engine::Error{

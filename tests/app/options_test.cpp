@@ -60,6 +60,10 @@ TEST(Options, RefusesBadArguments) {
         {{"--seed", "1.5"}, "--seed expects"},
         {{"--level", "0"}, "--level expects"},
         {{"--level", "2147483648"}, "--level expects"},
+        {{"--bot=pro"}, "--bot= expects expert, casual or novice"},
+        {{"--bot="}, "--bot= expects"},
+        {{"--jobs", "0"}, "--jobs expects"},
+        {{"--machines"}, "--machines needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -69,11 +73,42 @@ TEST(Options, RefusesBadArguments) {
     }
 }
 
+TEST(Options, TheBotTakesASkill) {
+    for (const char* skill : {"expert", "casual", "novice"}) {
+        auto o = ParseOptions({"--headless", std::string("--bot=") + skill});
+        ASSERT_TRUE(o) << o.error();
+        EXPECT_TRUE(o.value().bot);
+        EXPECT_EQ(o.value().botSkill, skill);
+    }
+    auto plain = ParseOptions({"--bot"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain.value().botSkill, "expert");
+}
+
+TEST(Options, ThePlaytestPlaysItsOwnRounds) {
+    auto o = ParseOptions({"--headless", "--playtest", "--level", "4", "--jobs", "3", "--machines", "abc1234"});
+    ASSERT_TRUE(o) << o.error();
+    EXPECT_TRUE(CheckOptions(o.value()));
+    EXPECT_EQ(o.value().jobs, 3);
+    EXPECT_EQ(o.value().machines, "abc1234");
+    const std::vector<std::vector<std::string>> refused = {
+        {"--playtest", "--bot"}, {"--playtest", "--trace", "-"}, {"--playtest", "--frames", "10"},
+        {"--playtest", "--data-dir", "/tmp"}, {"--headless", "--bot", "--jobs", "2"},
+        {"--playtest", "--playtest-runs", "1:0-1"}};
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1]);
+        auto parsed = ParseOptions(args);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_FALSE(CheckOptions(parsed.value()));
+    }
+}
+
 TEST(Options, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
                              "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
-                             "--screenshot", "--content", "--level", "--check-content", "--help"}) {
+                             "--screenshot", "--content", "--level", "--check-content", "--help",
+                             "--playtest", "--machines", "--jobs", "--playtest-runs"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
