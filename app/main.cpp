@@ -248,7 +248,7 @@ int Run(const dogrun::Options& options) {
         return Usage("there is no scene with build index " + std::to_string(startScene));
     }
 
-    engine::HeadlessDriver driver(world);
+    engine::HeadlessDriver driver(world, options.frameTime.value_or(engine::World::kHeadlessFrameTime));
     if (options.input) {
         engine::Result<std::string> text = dogrun::ReadPointerScriptFile(*options.input);
         if (!text) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -22,6 +23,25 @@ bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& ou
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (value > max) return false;
+    out = value;
+    return true;
+}
+
+// Seconds per frame: a decimal ("0.0333") or one over a frame rate ("1/30"), above 0 and at
+// most a quarter of a second.
+bool ParseFrameTime(const std::string& text, double& out) {
+    double value = 0.0;
+    std::uint64_t rate = 0;
+    if (text.rfind("1/", 0) == 0) {
+        if (!ParseUnsigned(text.substr(2), 100000, rate) || rate == 0) return false;
+        value = 1.0 / static_cast<double>(rate);
+    } else {
+        if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) return false;
+    }
+    if (!(value > 0.0) || value > 0.25) return false;
     out = value;
     return true;
 }
@@ -70,6 +90,7 @@ std::string UsageText() {
            "  --data-dir DIR      folder of the preference store\n"
            "  --seed N            seed of the shared random generator\n"
            "  --screen WxH        headless: the real screen size to simulate (default 1080x1920)\n"
+           "  --frame-time S      headless: seconds per frame, as 0.0333 or 1/30 (default 1/60)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
@@ -113,6 +134,14 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--playtest-runs" || a == "--machines") {
             if (!value(v) || v.empty()) return missing();
             (a == "--machines" ? o.machines : o.playtestRuns) = v;
+        } else if (a == "--frame-time") {
+            double seconds = 0.0;
+            if (!value(v)) return missing();
+            if (!ParseFrameTime(v, seconds)) {
+                return engine::Error{"--frame-time expects seconds per frame above 0 and at most 0.25 "
+                                     "(0.0333 or 1/30), got \"" + v + "\""};
+            }
+            o.frameTime = seconds;
         } else if (a == "--jobs") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -201,6 +230,9 @@ engine::Result<void> CheckOptions(const Options& o) {
         return {};
     }
     if (o.machines || o.jobs) return engine::Error{"--machines and --jobs go with --playtest"};
+    if (o.frameTime && !o.headless) {
+        return engine::Error{"--frame-time is for headless runs: a window's frames come from the display"};
+    }
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
     if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
         return engine::Error{

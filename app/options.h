@@ -32,6 +32,7 @@ struct Options {
     std::optional<std::string> playtestRuns;  ///< a playtest worker's runs, "LEVEL:FIRST-LAST"
     std::optional<std::string> machines;  ///< the playtesting machines' commit, for the table
     std::optional<int> jobs;              ///< playtest worker processes at once
+    std::optional<double> frameTime;      ///< headless: seconds per frame (default 1/60)
     int screenWidth = 1080, screenHeight = 1920;  ///< headless: the real screen simulated
     int windowWidth = 540, windowHeight = 960;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace dogrun {
 namespace {
 
@@ -64,6 +66,11 @@ TEST(Options, RefusesBadArguments) {
         {{"--bot="}, "--bot= expects"},
         {{"--jobs", "0"}, "--jobs expects"},
         {{"--machines"}, "--machines needs a value"},
+        {{"--frame-time", "0"}, "--frame-time expects"},
+        {{"--frame-time", "1/0"}, "--frame-time expects"},
+        {{"--frame-time", "0.5"}, "--frame-time expects"},
+        {{"--frame-time", "-0.01"}, "--frame-time expects"},
+        {{"--frame-time", "1e-2"}, "--frame-time expects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -103,12 +110,26 @@ TEST(Options, ThePlaytestPlaysItsOwnRounds) {
     }
 }
 
+TEST(Options, FrameTimeAsSecondsOrOneOverARate) {
+    for (const auto& [text, seconds] : {std::pair{"0.0333", 0.0333}, std::pair{"1/30", 1.0 / 30},
+                                        std::pair{"1/120", 1.0 / 120}, std::pair{"0.25", 0.25}}) {
+        SCOPED_TRACE(text);
+        auto o = ParseOptions({"--headless", "--bot", "--frame-time", text});
+        ASSERT_TRUE(o) << o.error();
+        EXPECT_DOUBLE_EQ(*o.value().frameTime, seconds);
+        EXPECT_TRUE(CheckOptions(o.value()));
+    }
+    auto windowed = ParseOptions({"--frame-time", "1/30"});
+    ASSERT_TRUE(windowed);
+    EXPECT_FALSE(CheckOptions(windowed.value())) << "a window's frames come from the display";
+}
+
 TEST(Options, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
                              "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
                              "--screenshot", "--content", "--level", "--check-content", "--help",
-                             "--playtest", "--machines", "--jobs", "--playtest-runs"}) {
+                             "--playtest", "--machines", "--jobs", "--playtest-runs", "--frame-time"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
