@@ -57,6 +57,62 @@ void Trace::Level(int number, const std::string& asset) {
     Write(line.Text());
 }
 
+void Trace::Play(const PlayEvent& e) {
+    switch (e.kind) {
+        case PlayEvent::Kind::Pickup: {
+            JsonObjectText line = Head(world_, "pickup");
+            line.Add("kind", e.what == "DroppableBone" ? "thrown bone" : "bone").Add("bones", e.bones);
+            Write(line.Text());
+            break;
+        }
+        case PlayEvent::Kind::Hit: {
+            JsonObjectText line = Head(world_, "hit");
+            const char* kind = e.what == "Ball Obstacle" ? "ball"
+                               : e.what == "Hydrant"     ? "hydrant"
+                               : e.what == "Pipe"        ? "pipe"
+                               : e.what == "Poop"        ? "dropping"
+                                                         : e.what.c_str();
+            line.Add("kind", kind).Add("bones", e.bones).Add("after", e.after);
+            Write(line.Text());
+            break;
+        }
+        case PlayEvent::Kind::HandEntered:
+        case PlayEvent::Kind::HandLeft: {
+            JsonObjectText line =
+                Head(world_, e.kind == PlayEvent::Kind::HandEntered ? "hand_entered" : "hand_left");
+            line.Add("hearts", e.hearts);
+            Write(line.Text());
+            break;
+        }
+        case PlayEvent::Kind::TunnelEntered:
+            Write(Head(world_, "tunnel_entered").Text());
+            break;
+        case PlayEvent::Kind::TunnelLeft:
+            Write(Head(world_, "tunnel_left").Text());
+            break;
+        case PlayEvent::Kind::Finish: {
+            JsonObjectText line = Head(world_, "finish");
+            line.Add("bones", e.bones).Add("point", e.point).Add("points", e.points);
+            Write(line.Text());
+            break;
+        }
+    }
+}
+
+void Trace::Round(const RoundResult& r) {
+    JsonObjectText line = Head(world_, "round");
+    line.Add("level", r.level)
+        .Add("attempt", r.attempt)
+        .Add("outcome", r.won ? "win" : "lose")
+        .Add("bones", r.bones)
+        .Add("point", r.point)
+        .Add("points", r.points)
+        .Add("hits", r.hits)
+        .Add("hearts", r.hearts)
+        .Add("frames", r.frames);
+    Write(line.Text());
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     JsonObjectText line = Head(world_, "summary");
     line.Add("rounds", rounds).Add("won", won).Add("lost", lost).Add("frames", frames);
