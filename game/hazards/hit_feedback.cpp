@@ -1,0 +1,118 @@
+#include "game/hazards/hit_feedback.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/world.h"
+#include "engine/graphics/renderer.h"
+#include "game/body/ui_settings.h"
+#include "game/hazards/damage_settings.h"
+#include "game/player/game_settings.h"
+
+namespace {
+
+constexpr float kTrackHalfWidth = 5.0f;
+
+const char* KindOf(const std::string& tag) {
+    if (tag == "Ball Obstacle") return "ball";
+    if (tag == "Hydrant") return "hydrant";
+    if (tag == "Pipe") return "pipe";
+    return nullptr;
+}
+
+void CollectRenderers(engine::GameObject& object, std::vector<engine::Renderer*>& out) {
+    if (auto* renderer = object.GetComponent<engine::Renderer>()) out.push_back(renderer);
+    for (const auto& child : object.children()) {
+        if (!child->IsDestroyed()) CollectRenderers(*child, out);
+    }
+}
+
+}  // namespace
+
+std::string HitFeedback::LoseReason() const {
+    GameSettings* settings = GameSettings::Instance();
+    if (settings && settings->state == CharacterState::End) return "Reached the tower with no bones";
+    if (lastHit_.empty()) return {};
+    return "Hit a " + lastHit_ + " with no bones";
+}
+
+void HitFeedback::OnTriggerEnter(engine::Collider& other) {
+    const char* kind = KindOf(other.gameObject().tag());
+    if (!kind) return;
+    GameSettings* settings = GameSettings::Instance();
+    if (settings && settings->state == CharacterState::Lose && _ds && _ds->boneCount == 0) {
+        // The contact dispatcher heard this hit first and it ended the run.
+        lastHit_ = kind;
+        return;
+    }
+    lastHit_ = kind;
+    if (!_ds || _ds->boneCount <= 0) return;
+
+    StartRoutine(Flash(engine::Ref<engine::GameObject>(&other.gameObject())));
+
+    const float dogX = transform().position().x;
+    const float obstacleX = other.transform().position().x;
+    int side = dogX >= obstacleX ? 1 : -1;
+    if (static_cast<float>(side) * dogX > 0.0f && kTrackHalfWidth - std::abs(dogX) < edgeRoom) {
+        side = -side;
+    }
+    side_ = side;
+    if (!cue) return;
+    cue->SetActive(true);
+    cueShown_ = true;
+    PlaceCue();
+    StartRoutine(HideCue(++shows_, _ui ? _ui->ghostTime : 1.0f));
+}
+
+void HitFeedback::LateUpdate() {
+    if (cueShown_) PlaceCue();
+}
+
+void HitFeedback::PlaceCue() {
+    if (!cue) return;
+    engine::CameraBrain* camera = engine::CameraBrain::Main(world());
+    const glm::vec3 at = follow ? follow->transform().position() : transform().position();
+    if (!camera) return;
+    const glm::vec3 here = camera->WorldToScreen(at);
+    const glm::vec3 there = camera->WorldToScreen(at + glm::vec3(static_cast<float>(side_), 0.0f, 0.0f));
+    const bool screenRight = there.x >= here.x;
+    if (cueLabel) cueLabel->SetText(screenRight ? rightText : leftText);
+    cue->transform().SetPosition({here.x + (screenRight ? cueOffset : -cueOffset), here.y, 0.0f});
+}
+
+engine::Routine HitFeedback::HideCue(std::uint32_t show, float seconds) {
+    co_await engine::WaitSeconds{seconds};
+    if (show != shows_) co_return;  // a later hit shows it longer
+    cueShown_ = false;
+    if (cue) cue->SetActive(false);
+}
+
+engine::Routine HitFeedback::Flash(engine::Ref<engine::GameObject> obstacle) {
+    std::vector<engine::Ref<engine::Material>> materials;
+    std::vector<engine::Color> own;
+    if (obstacle) {
+        std::vector<engine::Renderer*> renderers;
+        CollectRenderers(*obstacle, renderers);
+        for (engine::Renderer* renderer : renderers) {
+            for (const engine::Ref<engine::Material>& m : renderer->materials()) {
+                if (!m) continue;
+                materials.push_back(m);
+                own.push_back(m->emission);
+            }
+        }
+    }
+    const int swaps = flashCount > 0 ? flashCount * 2 : 0;
+    const double wait = swaps > 0 ? flashSeconds / swaps : 0.0;
+    for (int i = 0; i < swaps; ++i) {
+        const bool lit = i % 2 == 0;
+        for (std::size_t k = 0; k < materials.size(); ++k) {
+            if (materials[k]) materials[k]->emission = lit ? flashColor : own[k];
+        }
+        co_await engine::WaitSeconds{wait};
+    }
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+        if (materials[k]) materials[k]->emission = own[k];
+    }
+}
