@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "game/level_grammar.h"
 #include "template/managers/level_manager.h"
 #include "template/scriptable/level.h"
 
@@ -63,17 +70,48 @@ void CheckLevelCount(engine::data::Content& content,
     }
 }
 
+// The level templates the Level assets of `folder` name, each checked once per run of the
+// checks (`checked` remembers them).
+void CheckLevelGrammar(engine::data::Content& content, const std::string& folder,
+                       std::set<std::string>& checked, std::vector<std::string>& errors,
+                       std::vector<std::string>* warnings) {
+    const engine::data::FileSource& source = content.source();
+    for (const std::string& entry : source.List(folder)) {
+        if (entry.size() < 6 || entry.compare(entry.size() - 5, 5, ".json") != 0) continue;
+        const std::optional<std::string> bytes = source.Read(folder + "/" + entry);
+        if (!bytes) continue;
+        const nlohmann::json asset = nlohmann::json::parse(*bytes, nullptr, false, true);
+        if (asset.is_discarded() || !asset.is_object() || asset.value("type", "") != "Level") continue;
+        const auto level = asset.find("levelTemplate");
+        if (level == asset.end() || !level->is_object()) continue;
+        const auto path = level->find("template");
+        // A missing or broken reference is the engine check's to report.
+        if (path == level->end() || !path->is_string()) continue;
+        if (!checked.insert(path->get<std::string>()).second) continue;
+        for (LevelFinding& finding : CheckLevelTemplate(source, path->get<std::string>())) {
+            if (finding.fairness() && !kFairnessRulesFailTheCheck) {
+                if (warnings) warnings->push_back(std::move(finding.message));
+            } else {
+                errors.push_back(std::move(finding.message));
+            }
+        }
+    }
+}
+
 }  // namespace
 
-engine::data::ContentChecks GameContentChecks() {
+engine::data::ContentChecks GameContentChecks(std::vector<std::string>* warnings) {
     engine::data::ContentChecks checks;
-    checks.scene = [](engine::data::Content& content, int,
-                      const std::vector<engine::GameObject*>& roots,
-                      std::vector<std::string>& errors) {
+    auto checked = std::make_shared<std::set<std::string>>();
+    checks.scene = [checked, warnings](engine::data::Content& content, int,
+                                       const std::vector<engine::GameObject*>& roots,
+                                       std::vector<std::string>& errors) {
         for (engine::GameObject* root : roots) {
             const auto* manager =
                 root->GetComponentInChildren<Quorrin::Managers::LevelManager>(true);
-            if (manager) CheckLevelCount(content, *manager, errors);
+            if (!manager) continue;
+            CheckLevelCount(content, *manager, errors);
+            CheckLevelGrammar(content, manager->levelFolderPath, *checked, errors, warnings);
         }
     };
     return checks;
