@@ -41,6 +41,7 @@ void TowerMarkers::Light(std::int32_t marker) {
             if (child->IsDestroyed() || child->name() != litPart) continue;
             if (auto* renderer = child->GetComponent<engine::Renderer>()) {
                 std::vector<engine::Ref<engine::Material>> list = renderer->sharedMaterials;
+                if (list.empty()) list.resize(1);
                 std::fill(list.begin(), list.end(), litMaterial);
                 renderer->SetMaterials(std::move(list));
             }
