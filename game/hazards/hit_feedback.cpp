@@ -42,11 +42,7 @@ void HitFeedback::OnTriggerEnter(engine::Collider& other) {
     const char* kind = KindOf(other.gameObject().tag());
     if (!kind) return;
     GameSettings* settings = GameSettings::Instance();
-    if (settings && settings->state == CharacterState::Lose && _ds && _ds->boneCount == 0) {
-        // The contact dispatcher heard this hit first and it ended the run.
-        lastHit_ = kind;
-        return;
-    }
+    if (settings && settings->state == CharacterState::Lose) return;  // over already
     lastHit_ = kind;
     if (!_ds || _ds->boneCount <= 0) return;
 

@@ -1,6 +1,8 @@
 #pragma once
 // HitFeedback: shows the player what hurt and where to go. It sits on the dog's colliding
-// object beside Interactions and hears the same contacts.
+// object beside Interactions and hears the same contacts; it must come before Interactions
+// in the object's component order, because the hit that loses the run switches the dog off
+// and the components after Interactions then hear nothing of it.
 //
 // On entry of an obstacle ("Ball Obstacle", "Hydrant", "Pipe") while the run goes on:
 // - with bones carried (a knock-back, not the end): the obstacle flashes — the emission of
