@@ -48,8 +48,8 @@ public:
     /// The cue: a UI object, inactive until a hit; and its label.
     engine::Ref<engine::GameObject> cue;
     engine::Ref<engine::Label> cueLabel;
-    std::string leftText = "\u25C0 steer";
-    std::string rightText = "steer \u25B6";
+    std::string leftText = "◀ steer";
+    std::string rightText = "steer ▶";
     /// Pixels from the followed point to the cue's centre.
     float cueOffset = 250.0f;
     /// Units the dog must keep to the track's edge on the side it is sent to.

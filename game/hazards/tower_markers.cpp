@@ -68,9 +68,18 @@ std::vector<engine::Label*> TowerMarkers::Labels() const {
     return out;
 }
 
+void TowerMarkers::OnEnd() {
+    ended_ = true;
+    for (const Tag& tag : tags_) {
+        for (const auto& label : {tag.number, tag.multiplier}) {
+            if (label) label->SetActive(false);
+        }
+    }
+}
+
 void TowerMarkers::LateUpdate() {
     const bool finishing = _eb && _eb->endPlayer && _eb->endPlayer->activeInHierarchy();
-    if (!finishing) return;
+    if (!finishing || ended_) return;
     MakeLabels();
     for (const Tag& tag : tags_) {
         if (!tag.point) continue;
@@ -91,7 +100,7 @@ void TowerMarkers::MakeLabels() {
                                                                 std::to_string(n)));
         tag.multiplier = engine::Ref<engine::GameObject>(
             &MakeLabel("Multiplier " + std::to_string(n),
-                       "\u00D7" + std::to_string(MultiplierFor(n, points, topMultiplier))));
+                       "×" + std::to_string(MultiplierFor(n, points, topMultiplier))));
         tags_.push_back(std::move(tag));
     }
 }

@@ -12,8 +12,8 @@
 //
 // so a tower of 10 markers reads x1 x2 x2 x3 x3 x4 x4 x5 x5 from marker 1 up.
 //
-// From the moment the end figure shows (the finish), every winning marker carries two
-// labels on the screen, under `labelParent` (a UI object of the scene's canvas): its number
+// From the moment the end figure shows (the finish) until the round's end (OnEnd, when the
+// result panel comes over the tower), every winning marker carries two labels on the screen, under `labelParent` (a UI object of the scene's canvas): its number
 // at the step's left end and its multiplier beside its heart, placed each late step where
 // the main camera sees the marker's point (offsets in the point's world units). The labels
 // are made then, from the list as it stands, so a level that changes the tower changes them.
@@ -78,6 +78,7 @@ public:
 
 protected:
     void OnWin() override;
+    void OnEnd() override;
     void LateUpdate() override;
 
 private:
@@ -92,5 +93,6 @@ private:
 
     std::vector<Tag> tags_;
     bool made_ = false;
+    bool ended_ = false;
     std::int32_t lit_ = -1;
 };

@@ -90,7 +90,7 @@ void ResultPanels::ShowWinDetails() {
                            std::to_string(std::max(0, round.points - 1)));
     }
     if (multiplierText) {
-        multiplierText->SetText(std::to_string(round.hearts) + " \u00D7" +
+        multiplierText->SetText(std::to_string(round.hearts) + " ×" +
                                 std::to_string(round.multiplier) + " = " +
                                 std::to_string(round.banked));
     }

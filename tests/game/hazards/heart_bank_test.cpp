@@ -180,7 +180,7 @@ TEST_F(HeartBankTest, AWinBanksTheHeartsTimesTheMarkerInTheSaveThatAdvancesTheLe
         for (int n = 1; n < r.points; ++n) {
             EXPECT_EQ(labels[static_cast<std::size_t>(2 * (n - 1))]->text, std::to_string(n));
             EXPECT_EQ(labels[static_cast<std::size_t>(2 * (n - 1) + 1)]->text,
-                      "\u00D7" + std::to_string(TowerMarkers::MultiplierFor(n, r.points)));
+                      "×" + std::to_string(TowerMarkers::MultiplierFor(n, r.points)));
         }
         EXPECT_EQ(labels[static_cast<std::size_t>(2 * (r.marker - 1))]->color, tower->litColor);
     }

@@ -296,7 +296,7 @@ TEST_F(ResultDetailsTest, TheWinPanelCountsTheMultipliedHeartsIntoTheBank) {
     EXPECT_EQ(hudLabel->text, "100") << "the HUD keeps the old bank until the count-up";
     Step();  // 92: OnEnd
     EXPECT_EQ(Text(panels->bonesText), "8 bones, marker 8 of 9");
-    EXPECT_EQ(Text(panels->multiplierText), "5 \u00D75 = 25");
+    EXPECT_EQ(Text(panels->multiplierText), "5 ×5 = 25");
     EXPECT_EQ(Text(panels->bankText), "100");
     StepThrough(92 + 23);
     EXPECT_EQ(Text(panels->bankText), "100") << "a pause before the count";
