@@ -10,10 +10,12 @@
 //   back `flashCount` times over `flashSeconds` — and the steer-away cue shows for the
 //   dog's ghost time (UISettings.ghostTime, beside its blink): `cue` stands `cueOffset`
 //   pixels to one side of where the main camera sees `follow` (the head), every late step,
-//   its label reading `leftText` or `rightText`. The side is away from the obstacle's centre
-//   (the dog's x against the obstacle's), or the other way when that would leave fewer than
-//   `edgeRoom` units to the track's edge (half-width 5); it is drawn on the screen side that
-//   way lies on.
+//   its label reading `leftText` or `rightText`. The side is toward the nearest gap of the
+//   obstacle's row that the dog fits through (`dogHalfWidth` + 0.1 units each side; the row
+//   is every obstacle whose collider comes within a unit of the one that hit, along z, across
+//   the track's half-width of 5). With no such gap, or the dog in one already, it is away from
+//   the obstacle's centre, or the other way when that would leave fewer than `edgeRoom` units
+//   to the track's edge. It is drawn on the screen side that way lies on.
 // - with none (the hit that loses the run): nothing shows, but the kind is kept for the lose
 //   panel: LoseReason() reads "Hit a hydrant with no bones" (ball, hydrant, pipe). A round
 //   lost at the tower, with no bone left at the finish, reads "Reached the tower with no
@@ -21,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -54,6 +57,8 @@ public:
     float cueOffset = 250.0f;
     /// Units the dog must keep to the track's edge on the side it is sent to.
     float edgeRoom = 1.0f;
+    /// Half the dog's collider width, for the gaps it fits through.
+    float dogHalfWidth = 0.45f;
     engine::Color flashColor = engine::Color::FromHex(0xFFFFFF);
     float flashSeconds = 0.6f;
     std::int32_t flashCount = 3;
@@ -75,7 +80,10 @@ private:
     engine::Routine Flash(engine::Ref<engine::GameObject> obstacle);
     engine::Routine HideCue(std::uint32_t show, float seconds);
     void PlaceCue();
+    /// The world direction along x of the way out of the row of `hit`.
+    int WayOut(engine::Collider& hit);
 
+    std::vector<engine::Collider*> row_;  // the last row's colliders, kept to spare allocations
     std::string lastHit_;
     int side_ = 0;
     std::uint32_t shows_ = 0;

@@ -126,6 +126,7 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Field("rightText", &HitFeedback::rightText)
         .Field("cueOffset", &HitFeedback::cueOffset)
         .Field("edgeRoom", &HitFeedback::edgeRoom)
+        .Field("dogHalfWidth", &HitFeedback::dogHalfWidth)
         .Field("flashColor", &HitFeedback::flashColor)
         .Field("flashSeconds", &HitFeedback::flashSeconds)
         .Field("flashCount", &HitFeedback::flashCount);

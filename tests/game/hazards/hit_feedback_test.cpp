@@ -5,6 +5,8 @@
 
 #include "game/hazards/hit_feedback.h"
 
+#include <vector>
+
 #include "engine/graphics/material.h"
 #include "engine/graphics/renderer.h"
 #include "hazards/hazard_rig.h"
@@ -63,12 +65,15 @@ protected:
 TEST_F(HitFeedbackTest, AKnockBackFlashesTheObstacleAndShowsTheWayOutForTheGhostTime) {
     const struct {
         float dogX, dx;
+        std::vector<float> others;  // the rest of the row, at these x
         int side;
         const char* why;
     } rows[] = {
-        {0.0f, 0.8f, -1, "the obstacle's centre to the right: go left"},
-        {0.0f, -0.8f, 1, "to the left: go right"},
-        {4.6f, -0.6f, -1, "away would be off the track's edge: the other way"},
+        {0.0f, 0.8f, {}, -1, "alone, its centre to the right: the nearer gap is on the left"},
+        {0.0f, -0.8f, {}, 1, "to the left: go right"},
+        {4.6f, -0.6f, {}, -1, "no room beyond it at the track's edge: back across"},
+        {0.3f, -0.3f, {-2.5f, 2.0f, 4.0f}, -1,
+         "a wall: its one gap, at the far left, not away from the hit"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -78,6 +83,8 @@ TEST_F(HitFeedbackTest, AKnockBackFlashesTheObstacleAndShowsTheWayOutForTheGhost
         rig.parts->DogGrowth();  // a dog three bones long
         MoveDogTo(row.dogX);
         Step(10);
+        std::vector<engine::GameObject*> wall;
+        for (float x : row.others) wall.push_back(&Obstacle("Hydrant", x - row.dogX));
         engine::GameObject& obstacle = Obstacle("Hydrant", row.dx);
         StepPhysics();
         const std::uint64_t hit = world->frameCount();
@@ -97,6 +104,7 @@ TEST_F(HitFeedbackTest, AKnockBackFlashesTheObstacleAndShowsTheWayOutForTheGhost
         Step();
         EXPECT_FALSE(cue->activeSelf());
         world->Destroy(obstacle);
+        for (engine::GameObject* o : wall) world->Destroy(*o);
         Step(40);  // the collider back on
     }
 }
