@@ -1,9 +1,8 @@
 #include "game/ui/result_panels.h"
 
-#include <string>
-
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
