@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format
+.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format format-check tidy
 
 all: build
 
@@ -77,8 +77,18 @@ soak: setup
 	cmake --build --preset asan -j $(JOBS) --target dogrun
 	python3 scripts/soak.py --build build/asan --rounds $(SOAK_ROUNDS)
 
-format:
-	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+# The house style (.clang-format): format rewrites every tracked C++ source, format-check
+# changes nothing and fails on any difference.
+format: setup
+	JOBS=$(JOBS) bash scripts/format.sh
+
+format-check: setup
+	JOBS=$(JOBS) bash scripts/format.sh --check
+
+# clang-tidy (.clang-tidy) over our sources in the release build's compile database; fails on
+# any finding.
+tidy: setup
+	JOBS=$(JOBS) bash scripts/tidy.sh
 
 clean:
 	rm -rf build

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
+#include "app/level_map.h"
 #include "app/options.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
@@ -27,6 +27,7 @@
 #include "engine/data/registry.h"
 #include "engine/engine.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/files.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/prefs_folder.h"
 #include "engine/platform/sqlite_prefs.h"
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr std::uint64_t kStuckFrames = 6000;
+// The game scene's build index: the one after the title.
+constexpr int kGameScene = 1;
 
 int Usage(const std::string& error) {
     std::fprintf(stderr, "dogrun: %s\n%s", error.c_str(), dogrun::UsageText().c_str());
@@ -108,9 +111,15 @@ int Run(const dogrun::Options& options) {
 
     // The trace.
     std::FILE* traceFile = nullptr;
+    std::unique_ptr<engine::OutputFile> traceOut;
     std::unique_ptr<dogrun::Trace> trace;
     if (options.trace) {
-        traceFile = *options.trace == "-" ? stdout : std::fopen(options.trace->c_str(), "w");
+        if (*options.trace == "-") {
+            traceFile = stdout;
+        } else if (auto opened = engine::OutputFile::Open(*options.trace)) {
+            traceOut = std::move(opened).value();
+            traceFile = traceOut->stream();
+        }
         if (!traceFile) {
             std::fprintf(stderr, "dogrun: cannot write the trace to %s\n", options.trace->c_str());
             return 1;
@@ -130,7 +139,9 @@ int Run(const dogrun::Options& options) {
     // the opening has to say reaches it. Whatever is wrong with the folder or the file, the
     // game plays (from memory if need be); PrefsFolder says how once.
     std::unique_ptr<engine::PrefsFolder> prefs;
-    if (engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir)) {
+    if (options.levelMap) {
+        prefs = engine::PrefsFolder::Scratch();  // a map keeps nothing
+    } else if (engine::Result<std::string> dataDir = engine::ResolveDataDir(options.dataDir)) {
         prefs = engine::PrefsFolder::Open(dataDir.value());
     } else {
         prefs = engine::PrefsFolder::InMemory("No data folder (" + dataDir.error() + ")");
@@ -147,7 +158,7 @@ int Run(const dogrun::Options& options) {
     // the game plays from memory).
     std::unique_ptr<sdk::SqliteAnalyticsQueue> analytics;
     if (prefs->file()) {
-        auto opened = sdk::SqliteAnalyticsQueue::Open(prefs->file()->Handle());
+        auto opened = sdk::SqliteAnalyticsQueue::Open(*prefs->file());
         if (opened) {
             analytics = std::move(opened).value();
             sdk::SetAnalyticsQueue(analytics.get());
@@ -217,7 +228,7 @@ int Run(const dogrun::Options& options) {
         cleanUp();
         return 1;  // bad content, not a bad argument
     }
-    const int startScene = options.scene.value_or(0);
+    const int startScene = options.levelMap ? kGameScene : options.scene.value_or(0);
     if (!world.HasScene(startScene)) {
         cleanUp();
         // A listed scene whose file is broken is bad content, not a bad argument.
@@ -241,21 +252,29 @@ int Run(const dogrun::Options& options) {
             cleanUp();
             return Usage(*options.input + ": " + script.error());
         }
-        if (options.record) std::ofstream(*options.record) << engine::WritePointerScript(script.value());
+        if (options.record) (void)engine::WriteWholeFile(*options.record, engine::WritePointerScript(script.value()));
         driver.SetScript(std::move(script.value()));
     } else if (options.record) {
-        std::ofstream(*options.record) << "";
+        (void)engine::WriteWholeFile(*options.record, "");
     }
     // The autopilot's pointer events, written as they are made, in the script's form.
-    std::ofstream botRecord;
+    std::unique_ptr<engine::OutputFile> botRecord;
     if (bot && options.record) {
-        botRecord.open(*options.record, std::ios::app);
+        if (auto opened = engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append)) {
+            botRecord = std::move(opened).value();
+        }
         bot->SetRecorder([&botRecord](const engine::PointerScriptEvent& e) {
-            botRecord << engine::WritePointerScript({e});
+            if (botRecord) botRecord->Write(engine::WritePointerScript({e}));
         });
     }
 
     world.LoadSceneNow(startScene);
+    if (options.levelMap) {
+        const bool drawn = dogrun::RenderLevelMap(world, driver, *options.levelMap);
+        closeStore();
+        cleanUp();
+        return drawn ? 0 : 1;
+    }
     int status = 0;
     const int roundLimit = options.levels.value_or(1);
     // The stop conditions, checked after every frame; false stops the run. Rounds are counted
@@ -320,7 +339,7 @@ int Run(const dogrun::Options& options) {
     closeStore();
     if (trace) trace->Summary(rounds, won, lost, world.frameCount());
     cleanUp();
-    if (traceFile && traceFile != stdout) std::fclose(traceFile);
+    traceOut.reset();
     return status;
 }
 

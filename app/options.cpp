@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/platform/files.h"
+
 namespace dogrun {
 
 namespace {
@@ -71,6 +73,7 @@ std::string UsageText() {
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
+           "  --level-map N FILE  draw the whole of level N from above into a PNG and exit\n"
            "  --check-content     validate the content folder and exit\n"
            "  --help              show this text\n";
 }
@@ -120,6 +123,18 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return engine::Error{"--level expects a level number from 1, got \"" + v + "\""};
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--level-map") {
+            std::uint64_t n = 0;
+            std::string file;
+            if (!value(v) || !value(file) || file.empty()) {
+                return engine::Error{"--level-map needs a level number and a picture file"};
+            }
+            if (!ParseUnsigned(v, std::numeric_limits<std::int32_t>::max(), n) || n == 0) {
+                return engine::Error{"--level-map expects a level number from 1, got \"" + v + "\""};
+            }
+            o.level = static_cast<int>(n);
+            o.levelMap = file;
+            o.headless = true;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -161,7 +176,10 @@ engine::Result<void> CheckOptions(const Options& o) {
     }
     if (o.checkContent) return {};
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
-    if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
+    if (o.levelMap && (o.bot || o.input || o.scene)) {
+        return engine::Error{"--level-map draws a level before it is played: it takes no --bot, --input or --scene"};
+    }
+    if (o.headless && !o.frames && !o.levels && !o.bot && !o.input && !o.levelMap) {
         return engine::Error{
             "a headless run has no window to close: give it --frames, --levels, --bot or --input"};
     }
@@ -178,7 +196,8 @@ engine::Result<void> CheckOptions(const Options& o) {
         }
     }
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace}};
+        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace},
+        {"--level-map", &o.levelMap}};
     for (const auto& [flag, path] : outputs) {
         if (!*path || (std::strcmp(flag, "--trace") == 0 && **path == "-")) continue;
         if (engine::Result<void> ok = CheckOutputPath(flag, **path); !ok) return ok;
@@ -187,23 +206,17 @@ engine::Result<void> CheckOptions(const Options& o) {
 }
 
 engine::Result<std::string> ReadPointerScriptFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return engine::Error{"cannot read " + path + ": " + std::strerror(errno)};
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (text.size() + n > kMaxPointerScriptBytes) {
-            std::fclose(file);
+    engine::FileText text = engine::ReadWholeFile(path, kMaxPointerScriptBytes);
+    switch (text.error) {
+        case engine::FileError::None: return std::move(text.bytes);
+        case engine::FileError::CannotOpen:
+            return engine::Error{"cannot read " + path + ": " + text.reason};
+        case engine::FileError::TooLarge:
             return engine::Error{path + ": larger than a pointer script can be (" +
                                  std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
-        }
-        text.append(buffer, n);
+        case engine::FileError::ReadFailed: break;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return engine::Error{"cannot read " + path};
-    return text;
+    return engine::Error{"cannot read " + path};
 }
 
 }  // namespace dogrun

@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> content;
     std::optional<std::uint64_t> seed;
     std::optional<int> level;             ///< play this level as if it were the stored one
+    std::optional<std::string> levelMap;  ///< --level-map N FILE: the map of level `level` here
     int screenWidth = 1080, screenHeight = 1920;  ///< headless: the real screen simulated
     int windowWidth = 540, windowHeight = 960;
 };

@@ -1,11 +1,11 @@
 #include "app/windowed.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/platform/files.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/offscreen_context.h"
 #include "engine/platform/window.h"
@@ -25,9 +25,8 @@ bool SavePicture(engine::FrameRenderer& renderer, const std::string& path) {
     }
     const glm::ivec2 size = renderer.targetSize();
     const std::vector<std::uint8_t> png = engine::EncodePng(size.x, size.y, rgba);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !out) {
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    if (png.empty() || !engine::WriteWholeFile(path, bytes)) {
         std::fprintf(stderr, "dogrun: cannot write the screenshot to %s\n", path.c_str());
         return false;
     }
@@ -59,7 +58,7 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     std::uint64_t frames = 0;
     int status = 0;
     while (window.value()->PumpEvents(world, options.windowPointer)) {
-        if (window.value()->minimized()) {
+        if (window.value()->hidden()) {
             pacer.Pause();
             window.value()->WaitForEvent(100);
             continue;

@@ -15,13 +15,14 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double kHalf = 5.0;       // the walkable half-width: the back rig's limits on the open track
-constexpr double kExitHalf = 5.3;   // the side exits reach a little further out
-constexpr double kGapMin = 8.0;     // between sections
+constexpr double kHalf = 5.0;  // the walkable half-width: the back rig's limits on the open track
+constexpr double kExitHalf = 5.3;  // the side exits reach a little further out
+constexpr double kGapMin = 8.0;    // between sections
 constexpr double kGapMax = 15.0;
-constexpr double kSlack = 0.1;      // a piece's collider may be resized a little without moving every level
-constexpr double kLaneMin = 1.0;    // free room for the dog's centre through a row of obstacles
-constexpr double kRowJoin = 1.0;    // hazards this close along z stand in one row
+constexpr double kSlack =
+    0.1;  // a piece's collider may be resized a little without moving every level
+constexpr double kLaneMin = 1.0;  // free room for the dog's centre through a row of obstacles
+constexpr double kRowJoin = 1.0;  // hazards this close along z stand in one row
 
 const std::set<std::string> kObstacles = {"templates/Ball", "templates/Hydrant", "templates/Pipe"};
 // Where each kind of hand holds the dog.
@@ -60,7 +61,9 @@ std::string F2(double v) {
     return buffer;
 }
 
-double Num(const json& v, double fallback) { return v.is_number() ? v.get<double>() : fallback; }
+double Num(const json& v, double fallback) {
+    return v.is_number() ? v.get<double>() : fallback;
+}
 double At(const json& obj, const char* key, std::size_t i, double fallback) {
     if (!obj.is_object()) return fallback;
     auto it = obj.find(key);
@@ -120,14 +123,17 @@ struct RunNumbers {
 RunNumbers ReadRunNumbers(Templates& templates) {
     RunNumbers n;
     const json& dog = templates.Get("templates/Dog");
-    if (const json* pm = Component(dog, "PlayerMovement")) n.speed = Num(pm->value("_moveSpeed", json()), n.speed);
-    if (const json* ui = Component(dog, "UISettings")) n.ghost = Num(ui->value("ghostTime", json()), n.ghost);
+    if (const json* pm = Component(dog, "PlayerMovement"))
+        n.speed = Num(pm->value("_moveSpeed", json()), n.speed);
+    if (const json* ui = Component(dog, "UISettings"))
+        n.ghost = Num(ui->value("ghostTime", json()), n.ghost);
     if (const json* parts = Component(dog, "DogParts")) {
         n.startLength = Num(parts->value("startScaleZ", json()), n.startLength);
     }
     for (const json& child : Children(dog)) {
         if (Str(child, "name") != "Collider") continue;
-        if (const json* box = Component(child, "BoxCollider")) n.dogHalf = At(*box, "size", 0, 2 * n.dogHalf) / 2;
+        if (const json* box = Component(child, "BoxCollider"))
+            n.dogHalf = At(*box, "size", 0, 2 * n.dogHalf) / 2;
     }
     if (const json* end = Component(templates.Get("templates/Finish"), "EndBehaviours")) {
         auto it = end->find("pointPositions");
@@ -258,13 +264,17 @@ std::string Describe(const Intervals& set) {
 class LevelCheck {
 public:
     LevelCheck(Templates& templates, std::string label, std::vector<LevelFinding>& out)
-        : templates_(templates), label_(std::move(label)), out_(out), n_(ReadRunNumbers(templates)) {}
+        : templates_(templates),
+          label_(std::move(label)),
+          out_(out),
+          n_(ReadRunNumbers(templates)) {}
 
     void Run(const json& level);
 
 private:
     void Fault(const std::string& rule, const std::string& pointer, const std::string& text) {
-        out_.push_back({rule, label_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + rule + ": " + text});
+        out_.push_back(
+            {rule, label_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + rule + ": " + text});
     }
     [[nodiscard]] double LongestDog(double z) const {
         double bones = 0;
@@ -322,7 +332,8 @@ void LevelCheck::Run(const json& level) {
         break;
     }
     if (!road || roadFrom > -10 || roadTo < finishZ + 20) {
-        Fault("track", trackPointer, "the road does not run from behind the start to past the finish tower");
+        Fault("track", trackPointer,
+              "the road does not run from behind the start to past the finish tower");
     }
 
     std::vector<std::pair<std::string, std::vector<Piece>>> sections;
@@ -398,10 +409,12 @@ void LevelCheck::Run(const json& level) {
         if (!h.Hand()) continue;
         const double hold = kHands.at(h.tpl);
         if (!h.figureX || (*h.figureX < 0) != (hold < 0)) {
-            Fault("hand", h.pointer, h.Describe() + " stands on the side away from where it holds the dog");
+            Fault("hand", h.pointer,
+                  h.Describe() + " stands on the side away from where it holds the dog");
         }
         if (!h.Covers(kHalf)) {
-            Fault("hand", h.pointer, h.Describe() + ": its volume does not span the track, the dog can miss it");
+            Fault("hand", h.pointer,
+                  h.Describe() + ": its volume does not span the track, the dog can miss it");
         }
         SnapLaneClear("hand", h, hold, true);
     }
@@ -410,12 +423,16 @@ void LevelCheck::Run(const json& level) {
 
     // Inside the track.
     for (const Piece& p : pieces_) {
-        const bool spanning = p.Hand() || kWalls.count(p.tpl) != 0 || p.tpl == kMouth || p.tpl == kExit;
+        const bool spanning =
+            p.Hand() || kWalls.count(p.tpl) != 0 || p.tpl == kMouth || p.tpl == kExit;
         if (!spanning && (p.x0 < -kHalf - 1e-6 || p.x1 > kHalf + 1e-6)) {
-            Fault("inside", p.pointer,
-                  p.Describe() + " reaches outside the track (x " + G(p.x0) + " to " + G(p.x1) + ")");
+            Fault(
+                "inside", p.pointer,
+                p.Describe() + " reaches outside the track (x " + G(p.x0) + " to " + G(p.x1) + ")");
         }
-        if (p.rotated) Fault("inside", p.pointer, p.Describe() + " is turned; pieces stand square to the track");
+        if (p.rotated)
+            Fault("inside", p.pointer,
+                  p.Describe() + " is turned; pieces stand square to the track");
     }
 
     Lanes();
@@ -427,8 +444,8 @@ void LevelCheck::Run(const json& level) {
     }
     if (bones < n_.points || bones <= droppings) {
         Fault("bones", "/children",
-              std::to_string(bones) + " bones, " + std::to_string(droppings) + " droppings, a tower of " +
-                  std::to_string(n_.points) + " steps");
+              std::to_string(bones) + " bones, " + std::to_string(droppings) +
+                  " droppings, a tower of " + std::to_string(n_.points) + " steps");
     }
 
     Fairness();
@@ -442,8 +459,9 @@ void LevelCheck::SnapLaneClear(const std::string& rule, const Piece& snap, doubl
         if (!h.Hazard()) continue;
         if (h.z1 > snap.z0 - length && h.z0 < snap.z1 + (held ? length : 0.0) &&
             h.x0 - n_.dogHalf < x && x < h.x1 + n_.dogHalf) {
-            Fault(rule, h.pointer, h.Describe() + " is in the lane " + snap.Describe() +
-                                       " snaps the dog into (x " + G(x) + ")");
+            Fault(rule, h.pointer,
+                  h.Describe() + " is in the lane " + snap.Describe() + " snaps the dog into (x " +
+                      G(x) + ")");
         }
     }
 }
@@ -454,7 +472,8 @@ void LevelCheck::Tunnels(const std::vector<std::pair<std::string, std::vector<Pi
         const std::string& name = sections[s].first;
         const std::string& at = pointers[s];
         std::vector<Piece> ps = sections[s].second;
-        std::stable_sort(ps.begin(), ps.end(), [](const Piece& a, const Piece& b) { return a.z < b.z; });
+        std::stable_sort(ps.begin(), ps.end(),
+                         [](const Piece& a, const Piece& b) { return a.z < b.z; });
         std::vector<const Piece*> mouths, walls, exits, tubes, rings, sides;
         bool hazards = false;
         for (const Piece& p : ps) {
@@ -492,15 +511,19 @@ void LevelCheck::Tunnels(const std::vector<std::pair<std::string, std::vector<Pi
         for (const Piece* side : sides) {
             const double inner = rule.faceIsMin ? side->x0 : side->x1;
             if (side->tpl != rule.side || inner < rule.lo || inner > rule.hi) {
-                Fault("tunnel", side->pointer, name + ": " + side->name + " does not match the exit of " + wall.name);
+                Fault("tunnel", side->pointer,
+                      name + ": " + side->name + " does not match the exit of " + wall.name);
             }
             if (side->z0 < wall.z - 1 || side->z1 > exit.z + 1) {
                 Fault("tunnel", side->pointer,
-                      name + ": " + side->name + " runs outside the stretch from wall trigger to exit");
+                      name + ": " + side->name +
+                          " runs outside the stretch from wall trigger to exit");
             }
         }
         if (hazards) Fault("tunnel", at, name + ": hazards inside the tunnel section");
-        if (!mouth.Covers(kHalf)) Fault("tunnel", mouth.pointer, name + ": the mouth does not span the track, the dog can miss it");
+        if (!mouth.Covers(kHalf))
+            Fault("tunnel", mouth.pointer,
+                  name + ": the mouth does not span the track, the dog can miss it");
         if (!(wall.Covers(kExitHalf) && exit.Covers(kExitHalf))) {
             Fault("tunnel", at, name + ": the wall trigger or exit does not span the track");
         }
@@ -509,7 +532,8 @@ void LevelCheck::Tunnels(const std::vector<std::pair<std::string, std::vector<Pi
 }
 
 // Hazards in rows: each starts within kRowJoin of the farthest far edge of the row before.
-std::vector<std::vector<const Piece*>> RowsOf(const std::vector<Piece>& pieces, bool (Piece::*kind)() const) {
+std::vector<std::vector<const Piece*>> RowsOf(const std::vector<Piece>& pieces,
+                                              bool (Piece::*kind)() const) {
     std::vector<std::vector<const Piece*>> rows;
     double far = -std::numeric_limits<double>::infinity();
     for (const Piece& p : pieces) {
@@ -538,8 +562,8 @@ void LevelCheck::Lanes() {
         room = std::max(room, kHalf - edge);
         if (room < kLaneMin) {
             Fault("lane", row[0]->pointer,
-                  "the row at " + row[0]->Describe() + " leaves " + F2(room) + " units for the dog (want " +
-                      G(kLaneMin) + ")");
+                  "the row at " + row[0]->Describe() + " leaves " + F2(room) +
+                      " units for the dog (want " + G(kLaneMin) + ")");
         }
     }
 }
@@ -552,17 +576,18 @@ void LevelCheck::Fairness() {
         const double seconds = (p.z0 - frontStart) / n_.speed;
         if (seconds < kFirstHazardSeconds - 1e-9) {
             Fault("first", p.pointer,
-                  "the first hazard, " + p.Describe() + ", comes " + F2(seconds) + " s into the run (want " +
-                      G(kFirstHazardSeconds) + " s at " + G(n_.speed) + " units/s)");
+                  "the first hazard, " + p.Describe() + ", comes " + F2(seconds) +
+                      " s into the run (want " + G(kFirstHazardSeconds) + " s at " + G(n_.speed) +
+                      " units/s)");
         }
         break;
     }
 
     const double lo = -kHalf + n_.dogHalf, hi = kHalf - n_.dogHalf;
     Intervals reach = {{0.0, 0.0}};  // where the dog may be as its front leaves the last row
-    double leftAt = frontStart;       // where its front was then (at the start: standing at x 0)
-    bool known = true;                // false after a hand or a tunnel: it counts as anywhere
-    std::vector<double> resets;       // where hands and tunnel exits let the dog go
+    double leftAt = frontStart;      // where its front was then (at the start: standing at x 0)
+    bool known = true;               // false after a hand or a tunnel: it counts as anywhere
+    std::vector<double> resets;      // where hands and tunnel exits let the dog go
     for (const Piece& p : pieces_) {
         if (p.Hand() || p.tpl == kExit) resets.push_back(p.z1);
     }
@@ -581,7 +606,8 @@ void LevelCheck::Fairness() {
         double widest = 0.0;
         auto gap = [&](double a, double b) {
             widest = std::max(widest, b - a);
-            const double from = a + n_.dogHalf + kGapMargin / 2, to = b - n_.dogHalf - kGapMargin / 2;
+            const double from = a + n_.dogHalf + kGapMargin / 2,
+                         to = b - n_.dogHalf - kGapMargin / 2;
             if (from <= to + 1e-9) fit.emplace_back(from, std::max(from, to));
         };
         for (const auto& [a, b] : blocked) {
@@ -592,8 +618,8 @@ void LevelCheck::Fairness() {
         const std::string where = "the row at " + row[0]->Describe();
         if (fit.empty()) {
             Fault("reach", row[0]->pointer,
-                  where + " leaves no gap of " + G(width + kGapMargin) + " units (the widest is " + F2(widest) +
-                      "; the dog is " + G(width) + " wide)");
+                  where + " leaves no gap of " + G(width + kGapMargin) + " units (the widest is " +
+                      F2(widest) + "; the dog is " + G(width) + " wide)");
             reach = {{lo, hi}};
             leftAt = z1;
             known = true;
@@ -616,8 +642,9 @@ void LevelCheck::Fairness() {
             const double worst = WorstDistance(fit, lo, hi);
             if (worst > spread + 1e-9) {
                 Fault("reach", row[0]->pointer,
-                      where + ": from the worst place on the track its gaps (x " + Describe(fit) + ") are " +
-                          F2(worst) + " units away, and the dog moves " + F2(spread) + how);
+                      where + ": from the worst place on the track its gaps (x " + Describe(fit) +
+                          ") are " + F2(worst) + " units away, and the dog moves " + F2(spread) +
+                          how);
             }
             reach = fit;
         } else {
@@ -628,8 +655,9 @@ void LevelCheck::Fairness() {
             const Intervals next = Intersect(Dilate(reach, spread, lo, hi), fit);
             if (next.empty()) {
                 Fault("reach", row[0]->pointer,
-                      where + ": none of its gaps (x " + Describe(fit) + ") can be reached from where the dog can be (x " +
-                          Describe(reach) + "), moving " + F2(spread) + how);
+                      where + ": none of its gaps (x " + Describe(fit) +
+                          ") can be reached from where the dog can be (x " + Describe(reach) +
+                          "), moving " + F2(spread) + how);
                 reach = fit;
             } else {
                 reach = next;
@@ -649,12 +677,12 @@ std::vector<LevelFinding> CheckLevelTemplate(const engine::data::FileSource& sou
     const std::string label = source.Label(file);
     const std::optional<std::string> bytes = source.Read(file);
     if (!bytes) {
-        out.push_back({"finish", label + ": the level template cannot be read"});
+        out.push_back({"read", label + ": the level template cannot be read"});
         return out;
     }
     const json level = json::parse(*bytes, nullptr, false, true);
     if (level.is_discarded() || !level.is_object()) {
-        out.push_back({"finish", label + ": the level template is not a JSON object"});
+        out.push_back({"read", label + ": the level template is not a JSON object"});
         return out;
     }
     Templates templates(source);

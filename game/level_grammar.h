@@ -70,6 +70,7 @@ struct LevelFinding {
 
 /// The grammar's findings in the level template at `templatePath` (a content path without
 /// ".json", as a Level names it), reading it and the templates it uses from `source`. A
-/// template that cannot be read or parsed is one finding; empty when all is well.
+/// template that cannot be read or parsed is one finding, of the rule "read"; empty when all
+/// is well.
 [[nodiscard]] std::vector<LevelFinding> CheckLevelTemplate(const engine::data::FileSource& source,
                                                            const std::string& templatePath);

@@ -13,6 +13,13 @@ web_section=$(sed -n '/^## Browser build$/,$p' "$out" 2>/dev/null || true)
   echo
   echo "Refreshed by \`make bench\` on $(date -u +%Y-%m-%d) ($(nproc) cores). Real time per iteration; counters as reported."
   echo
+  echo "Peers in bench_physics (each checked against the geometry's entry and exit counts first):"
+  echo "BulletContactTest is a btCollisionWorld::contactTest of the mover per step; BulletGhost a"
+  echo "btPairCachingGhostObject mover in Bullet's AABB tree, its pairs updated once per step;"
+  echo "BulletAabbTest one aabbTest of the mover's box against the tree per step (the least Bullet"
+  echo "can do). The lane verdict compares ours with the fastest of them; the crowd (100 movers) with"
+  echo "the ghost objects. Repeated benchmarks report mean, median, deviation; verdicts use medians."
+  echo
   echo "| benchmark | time | counters |"
   echo "|---|---|---|"
 } > "$out"

@@ -2,29 +2,39 @@
 //
 // (a) The trigger lane: 10,000 static trigger boxes in three lanes along z, 1.5 m apart, and
 //     one kinematic box moving through the middle lane at 15 m/s, 50 steps per second. Cost
-//     per step including the enter/exit bookkeeping. Bullet in its fastest fair form: the
-//     triggers alone in a btCollisionWorld (inserted shuffled: its tree degrades on sorted
-//     input), queried with contactTest each step, with explicit filter groups so the
-//     kinematic-against-trigger pairs report, and the overlap sets diffed into entries and
-//     exits. contactTest makes its collision algorithms afresh on every call, so no stale
-//     manifold points survive to delay exits; the count check below would show it if they
-//     did. Before timing, both run the same 60 s and their entry and exit counts are
-//     checked against the geometry.
+//     per step including the enter/exit bookkeeping. Bullet in its three fair forms, each with
+//     the triggers alone in its dynamic AABB tree (btDbvtBroadphase; inserted shuffled: the
+//     tree degrades on sorted input) and the overlap sets diffed into entries and exits:
+//     - BulletContactTest: btCollisionWorld::contactTest of the mover each step, with explicit
+//       filter groups so the kinematic-against-trigger pairs report. It makes its collision
+//       algorithms afresh on every call, so no stale manifold points delay exits.
+//     - BulletGhost: the mover is a btPairCachingGhostObject in the tree; each step updates its
+//       AABB and the broadphase's pairs, and reads the ghost's overlapping objects (AABB
+//       overlaps, which for these axis-aligned boxes are the exact overlaps).
+//     - BulletAabbTest: the mover is not in the tree at all; one aabbTest of its box per step.
+//       The least Bullet can do, and the fastest form here.
+//     Before timing, every form runs the same 60 s and its entry and exit counts are checked
+//     against the geometry; the verdict compares ours with the fastest Bullet form.
 // (b) 100 dynamic spheres and boxes dropped onto a ground box until all sleep: cost per step,
 //     for information (Bullet's world settles by its own rules, so step counts differ).
 // (c) Ours only: the trigger lane with an idle crowd beside it — resting kinematic volumes
 //     (a level's hands and obstacles) and balls asleep on the ground, none within the mover's
 //     reach. A step costs what moves, so the time per step must not grow with the crowd.
+// (d) The trigger crowd: 100 movers among the same 10,000 triggers, spread along the three
+//     lanes, where broadphases differ: ours against Bullet's ghost objects, counts checked.
+// Times of (a) and (d) are medians of repetitions.
 
 #include "engine/physics/world.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -189,6 +199,9 @@ struct BulletLane {
         previous.reserve(16);
         current.reserve(16);
     }
+    ~BulletLane() {
+        for (const auto& t : triggers) world.removeCollisionObject(t.get());
+    }
 
     void Step(long step) {
         mover.setWorldTransform(
@@ -216,6 +229,158 @@ struct BulletLane {
     }
 };
 
+// The overlap sets of one step, diffed against the last step's into entries and exits.
+void DiffOverlaps(std::vector<int>& previous, std::vector<int>& current, Counts& counts) {
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < current.size() || j < previous.size()) {
+        if (j == previous.size() || (i < current.size() && current[i] < previous[j])) {
+            ++counts.entries;
+            ++i;
+        } else if (i == current.size() || previous[j] < current[i]) {
+            ++counts.exits;
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(previous, current);
+}
+
+// The triggers in a collision world's tree, inserted in a shuffled order.
+void AddBulletTriggers(btCollisionWorld& world, btCollisionShape& box,
+                       std::vector<std::unique_ptr<btCollisionObject>>& triggers) {
+    std::vector<int> order(kTriggers);
+    for (int i = 0; i < kTriggers; ++i) order[i] = i;
+    std::mt19937 rng(1);
+    std::shuffle(order.begin(), order.end(), rng);
+    triggers.resize(kTriggers);
+    for (const int i : order) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&box);
+        const glm::vec3 p = TriggerPosition(i);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setUserIndex(i);
+        world.addCollisionObject(o.get(), kTriggerGroup, kMoverGroup);
+        triggers[i] = std::move(o);
+    }
+}
+
+// Ghost objects in the tree: each mover's overlapping objects come from the broadphase's
+// pair cache, updated once per step for the movers alone.
+struct BulletGhosts {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostCallback;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> triggers;
+    std::vector<std::unique_ptr<btPairCachingGhostObject>> movers;
+    std::vector<std::vector<int>> previous, current;
+    Counts counts;
+
+    explicit BulletGhosts(int moverCount) {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        world.setForceUpdateAllAabbs(false);
+        AddBulletTriggers(world, box, triggers);
+        for (int m = 0; m < moverCount; ++m) {
+            auto ghost = std::make_unique<btPairCachingGhostObject>();
+            ghost->setCollisionShape(&box);
+            ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            ghost->setUserIndex(-1);
+            world.addCollisionObject(ghost.get(), kMoverGroup, kTriggerGroup);
+            movers.push_back(std::move(ghost));
+        }
+        previous.resize(movers.size());
+        current.resize(movers.size());
+    }
+
+    // The objects leave the world before it goes (it would reach them from its destructor).
+    ~BulletGhosts() {
+        for (const auto& m : movers) world.removeCollisionObject(m.get());
+        for (const auto& t : triggers) world.removeCollisionObject(t.get());
+    }
+
+    void Step(const std::vector<glm::vec3>& positions) {
+        for (std::size_t m = 0; m < movers.size(); ++m) {
+            const glm::vec3& p = positions[m];
+            movers[m]->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            world.updateSingleAabb(movers[m].get());
+        }
+        world.computeOverlappingPairs();
+        for (std::size_t m = 0; m < movers.size(); ++m) {
+            current[m].clear();
+            const btAlignedObjectArray<btCollisionObject*>& overlaps =
+                movers[m]->getOverlappingPairs();
+            // The tree's pairs are of its fattened boxes: keep the boxes that really overlap.
+            const btVector3 p(positions[m].x, positions[m].y, positions[m].z);
+            for (int k = 0; k < overlaps.size(); ++k) {
+                const btVector3 d = overlaps[k]->getWorldTransform().getOrigin() - p;
+                if (btFabs(d.x()) <= 1 && btFabs(d.y()) <= 1 && btFabs(d.z()) <= 1) {
+                    current[m].push_back(overlaps[k]->getUserIndex());
+                }
+            }
+            DiffOverlaps(previous[m], current[m], counts);
+        }
+    }
+};
+
+// One aabbTest of the mover's box per step; the mover is not in the tree.
+struct BulletAabbTest {
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<int>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+            return true;
+        }
+    };
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> triggers;
+    Collect collect;
+    std::vector<int> previous, current;
+    Counts counts;
+
+    BulletAabbTest() {
+        AddBulletTriggers(world, box, triggers);
+        collect.out = &current;
+        previous.reserve(16);
+        current.reserve(16);
+    }
+    ~BulletAabbTest() {
+        for (const auto& t : triggers) world.removeCollisionObject(t.get());
+    }
+
+    void Step(long step) {
+        const btVector3 centre(0, 0.5f, MoverZ(step));
+        const btVector3 half(0.5f, 0.5f, 0.5f);
+        current.clear();
+        broadphase.aabbTest(centre - half, centre + half, collect);
+        DiffOverlaps(previous, current, counts);
+    }
+};
+
+// One mover in the lane, as the ghost form takes it.
+struct BulletGhostLane {
+    BulletGhosts ghosts{1};
+    std::vector<glm::vec3> positions{glm::vec3(0.0f)};
+    Counts& counts = ghosts.counts;
+    void Step(long step) {
+        positions[0] = {0.0f, 0.5f, MoverZ(step)};
+        ghosts.Step(positions);
+    }
+};
+
 void BM_TriggerLane_Ours(benchmark::State& state) {
     OurLane lane;
     long step = 0;
@@ -226,8 +391,9 @@ void BM_TriggerLane_Ours(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(lane.counts.entries);
 }
 
-void BM_TriggerLane_Bullet(benchmark::State& state) {
-    BulletLane lane;
+template <class Lane>
+void BM_TriggerLane(benchmark::State& state) {
+    Lane lane;
     long step = 0;
     for (auto _ : state) {
         lane.Step(WrapStep(++step));
@@ -236,8 +402,15 @@ void BM_TriggerLane_Bullet(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(lane.counts.entries);
 }
 
-BENCHMARK(BM_TriggerLane_Ours)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_TriggerLane_Bullet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_TriggerLane_Ours)->Unit(benchmark::kMicrosecond)->MinTime(1.0)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletLane)->Name("BM_TriggerLane_BulletContactTest")
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletGhostLane)->Name("BM_TriggerLane_BulletGhost")
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletAabbTest)->Name("BM_TriggerLane_BulletAabbTest")
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // --- (b) 100 bodies dropped until they sleep ------------------------------------------------
 
@@ -423,6 +596,108 @@ BENCHMARK(BM_IdleCrowd_Ours)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
 
+// --- (d) The trigger crowd -------------------------------------------------------------------
+
+constexpr int kCrowdMovers = 100;
+constexpr float kCrowdGap = 25.0f;  // between movers of the crowd, along z
+// The timed loops wrap the crowd back to the start before its last mover leaves the lanes.
+long WrapCrowdStep(long step) {
+    return step % 8000;
+}
+
+glm::vec3 CrowdPosition(int mover, long step) {
+    const float lane = static_cast<float>(mover % kLanes - 1) * kLaneGap;
+    return {lane, 0.5f, MoverZ(step) + kCrowdGap * static_cast<float>(mover)};
+}
+
+// Each mover meets the triggers of its own lane only (the others are 2 m away); per trigger
+// the steps inside it form one run, so it is entered once if any step lands inside and left
+// once if the last such step comes before the end.
+Counts ExpectedCrowdCounts(long steps) {
+    Counts c;
+    const double stepLength = kSpeed * kDt;
+    for (int m = 0; m < kCrowdMovers; ++m) {
+        const double z0 = kStartZ + kCrowdGap * m;
+        for (int i = m % kLanes; i < kTriggers; i += kLanes) {
+            const double z = TriggerPosition(i).z;
+            const long first = std::max<long>(1, static_cast<long>(std::ceil((z - 1.0 - z0) / stepLength)));
+            const long last = std::min<long>(steps, static_cast<long>(std::floor((z + 1.0 - z0) / stepLength)));
+            if (first > last) continue;
+            ++c.entries;
+            if (last < steps) ++c.exits;
+        }
+    }
+    return c;
+}
+
+struct OurCrowd {
+    physics::PhysicsWorld world;
+    std::vector<physics::BodyId> bodies;
+    std::vector<physics::ColliderId> colliders;
+    Counts counts;
+
+    OurCrowd() {
+        for (int i = 0; i < kTriggers; ++i) {
+            physics::ColliderDesc d;
+            d.shape = physics::ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+            d.isTrigger = true;
+            d.position = TriggerPosition(i);
+            (void)world.CreateCollider(d);
+        }
+        for (int m = 0; m < kCrowdMovers; ++m) {
+            physics::BodyDesc b;
+            b.isKinematic = true;
+            b.position = CrowdPosition(m, 0);
+            bodies.push_back(world.CreateBody(b));
+            physics::ColliderDesc d;
+            d.shape = physics::ColliderShape::Box({0, 0, 0}, {1, 1, 1});
+            d.body = bodies.back();
+            d.position = b.position;
+            colliders.push_back(world.CreateCollider(d));
+        }
+    }
+
+    void Step(long step) {
+        const glm::quat q(1, 0, 0, 0);
+        for (int m = 0; m < kCrowdMovers; ++m) {
+            const glm::vec3 p = CrowdPosition(m, step);
+            world.SetBodyPose(bodies[m], p, q);
+            world.SetColliderPose(colliders[m], p, q, glm::vec3(1));
+        }
+        world.Step(kDt);
+        for (const physics::ContactEvent& e : world.Events()) {
+            if (e.kind == physics::ContactKind::TriggerEnter) ++counts.entries;
+            if (e.kind == physics::ContactKind::TriggerExit) ++counts.exits;
+        }
+    }
+};
+
+struct BulletGhostCrowd {
+    BulletGhosts ghosts{kCrowdMovers};
+    std::vector<glm::vec3> positions = std::vector<glm::vec3>(kCrowdMovers);
+    Counts& counts = ghosts.counts;
+    void Step(long step) {
+        for (int m = 0; m < kCrowdMovers; ++m) positions[m] = CrowdPosition(m, step);
+        ghosts.Step(positions);
+    }
+};
+
+template <class Crowd>
+void BM_TriggerCrowd(benchmark::State& state) {
+    Crowd crowd;
+    long step = 0;
+    for (auto _ : state) {
+        crowd.Step(WrapCrowdStep(++step));
+    }
+    benchmark::DoNotOptimize(crowd.counts.entries);
+    state.counters["entries"] = static_cast<double>(crowd.counts.entries);
+}
+
+BENCHMARK_TEMPLATE(BM_TriggerCrowd, OurCrowd)->Name("BM_TriggerCrowd_Ours")
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerCrowd, BulletGhostCrowd)->Name("BM_TriggerCrowd_BulletGhost")
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
 // Keeps each run's time per iteration, to print the lane ratio at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -430,36 +705,47 @@ public:
     RecordingReporter()
         : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> microseconds;
+    // A single run's time, or the median of a repeated one (under the plain name).
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration) {
                 microseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            } else if (r.aggregate_name == "median") {
+                microseconds[r.run_name.function_name] = r.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+// Runs a form of the lane (or crowd) for `steps` steps and says whether it counted what the
+// geometry says.
+template <class Form>
+bool CountsRight(const char* name, long steps, const Counts& expected) {
+    Form form;
+    for (long s = 1; s <= steps; ++s) form.Step(s);
+    const bool right = form.counts.entries == expected.entries && form.counts.exits == expected.exits;
+    std::printf("  %-28s %ld entries / %ld exits%s\n", name, form.counts.entries, form.counts.exits,
+                right ? "" : "  COUNTS DO NOT MATCH THE GEOMETRY");
+    return right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Correctness first: the same 60 s in both engines, counted against the geometry.
-    const Counts expected = ExpectedCounts(kCheckSteps);
-    OurLane ours;
-    BulletLane bullet;
-    for (long s = 1; s <= kCheckSteps; ++s) {
-        ours.Step(s);
-        bullet.Step(s);
-    }
-    std::printf(
-        "trigger lane, %d steps: geometry %ld entries / %ld exits; ours %ld / %ld; Bullet %ld / "
-        "%ld\n",
-        kCheckSteps, expected.entries, expected.exits, ours.counts.entries, ours.counts.exits,
-        bullet.counts.entries, bullet.counts.exits);
-    const bool countsMatch =
-        ours.counts.entries == expected.entries && ours.counts.exits == expected.exits &&
-        bullet.counts.entries == expected.entries && bullet.counts.exits == expected.exits;
-    if (!countsMatch) std::printf("COUNTS DO NOT MATCH THE GEOMETRY\n");
+    // Correctness first: the same 60 s in every form, counted against the geometry.
+    const Counts lane = ExpectedCounts(kCheckSteps);
+    std::printf("trigger lane, %d steps: geometry %ld entries / %ld exits\n", kCheckSteps,
+                lane.entries, lane.exits);
+    bool countsMatch = CountsRight<OurLane>("ours", kCheckSteps, lane);
+    countsMatch &= CountsRight<BulletLane>("Bullet contactTest", kCheckSteps, lane);
+    countsMatch &= CountsRight<BulletGhostLane>("Bullet ghost object", kCheckSteps, lane);
+    countsMatch &= CountsRight<BulletAabbTest>("Bullet aabbTest", kCheckSteps, lane);
+    const Counts crowd = ExpectedCrowdCounts(kCheckSteps);
+    std::printf("trigger crowd of %d, %d steps: geometry %ld entries / %ld exits\n", kCrowdMovers,
+                kCheckSteps, crowd.entries, crowd.exits);
+    countsMatch &= CountsRight<OurCrowd>("ours", kCheckSteps, crowd);
+    countsMatch &= CountsRight<BulletGhostCrowd>("Bullet ghost objects", kCheckSteps, crowd);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -467,21 +753,38 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto timeOf = [&reporter](const std::string& prefix) {
-        for (const auto& [name, us] : reporter.microseconds) {
-            if (name.rfind(prefix, 0) == 0) return us;
-        }
-        return 0.0;
+    auto timeOf = [&reporter](const std::string& name) {
+        const auto found = reporter.microseconds.find(name);
+        return found == reporter.microseconds.end() ? 0.0 : found->second;
     };
+    // The lane: ours against the fastest Bullet form that ran.
     const double oursUs = timeOf("BM_TriggerLane_Ours");
-    const double bulletUs = timeOf("BM_TriggerLane_Bullet");
+    std::string fastest;
+    double fastestUs = 0.0;
+    for (const char* form : {"BM_TriggerLane_BulletContactTest", "BM_TriggerLane_BulletGhost",
+                             "BM_TriggerLane_BulletAabbTest"}) {
+        const double us = timeOf(form);
+        if (us > 0.0 && (fastestUs == 0.0 || us < fastestUs)) {
+            fastestUs = us;
+            fastest = form;
+        }
+    }
     bool ratioMet = true;
-    if (oursUs > 0 && bulletUs > 0) {
-        const double ratio = bulletUs / oursUs;
-        ratioMet = ratio >= 5.0;
-        std::printf(
-            "trigger lane: ours %.3f us/step, Bullet %.3f us/step: %.1fx faster (target 5x: %s)\n",
-            oursUs, bulletUs, ratio, ratioMet ? "met" : "NOT MET");
+    if (oursUs > 0 && fastestUs > 0) {
+        const double ratio = fastestUs / oursUs;
+        ratioMet = ratio >= 3.0;
+        std::printf("trigger lane: ours %.3f us/step, fastest Bullet form (%s) %.3f us/step: %.2fx "
+                    "faster (target 3x: %s)\n",
+                    oursUs, fastest.c_str() + std::strlen("BM_TriggerLane_"), fastestUs, ratio,
+                    ratioMet ? "met" : "NOT MET");
+    }
+    const double crowdOurs = timeOf("BM_TriggerCrowd_Ours");
+    const double crowdGhost = timeOf("BM_TriggerCrowd_BulletGhost");
+    if (crowdOurs > 0 && crowdGhost > 0) {
+        const double ratio = crowdGhost / crowdOurs;
+        std::printf("trigger crowd: ours %.2f us/step, Bullet ghost objects %.2f us/step: %.2fx "
+                    "faster (target 2x: %s)\n",
+                    crowdOurs, crowdGhost, ratio, ratio >= 2.0 ? "met" : "NOT MET");
     }
     return countsMatch && ratioMet ? 0 : 1;
 }

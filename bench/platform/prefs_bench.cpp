@@ -14,8 +14,11 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/sqlite_prefs.h"
+#include "tests/platform/store_connection.h"
 
 namespace {
+
+using engine::testing_support::StoreConnection;
 
 // A stored record of the size the game writes: about 200 bytes of compact JSON.
 std::string Record(int level) {
@@ -57,7 +60,7 @@ void SaveRecord(benchmark::State& state, const char* synchronous) {
     }
     engine::SqlitePrefStore& store = *opened.value();
     const std::string pragma = std::string("PRAGMA synchronous=") + synchronous;
-    sqlite3_exec(store.Handle(), pragma.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(StoreConnection::Of(store), pragma.c_str(), nullptr, nullptr, nullptr);
 
     // Two records, saved in turn, so every save really replaces the value.
     const std::string records[2] = {Record(7), Record(8)};
@@ -116,7 +119,7 @@ void BM_OpenAndCheck(benchmark::State& state) {
             return;
         }
         (void)opened.value()->Set("GameData", Record(7));
-        sqlite3_exec(opened.value()->Handle(),
+        sqlite3_exec(StoreConnection::Of(*opened.value()),
                      "CREATE TABLE analytics(id INTEGER PRIMARY KEY, time TEXT NOT NULL, name TEXT "
                      "NOT NULL, level INTEGER, attempt INTEGER);"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "

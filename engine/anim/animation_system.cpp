@@ -35,8 +35,15 @@ float SortKey(float z) {
 // The aspect is the logical screen's, which follows the window's.
 float FarCornerDistance(const CameraBrain& brain, glm::vec2 screen) {
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
-    const float t = std::tan(glm::radians(brain.pose().fieldOfView) * 0.5f);
-    const float d = brain.farPlane * std::sqrt(1.0f + t * t * (1.0f + aspect * aspect));
+    const CameraPose pose = brain.pose();
+    float d = 0.0f;
+    if (pose.IsOrthographic()) {
+        const float h = pose.orthographicSize;
+        d = std::sqrt(brain.farPlane * brain.farPlane + h * h * (1.0f + aspect * aspect));
+    } else {
+        const float t = std::tan(glm::radians(pose.fieldOfView) * 0.5f);
+        d = brain.farPlane * std::sqrt(1.0f + t * t * (1.0f + aspect * aspect));
+    }
     return std::isnan(d) ? kInfinity : std::max(d, 0.0f);
 }
 

@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
 
@@ -42,7 +43,6 @@ public:
     void Remove(PositionConstraint& constraint);
 
     [[nodiscard]] std::size_t ControllerCount() const { return controllers_.size() - holes_; }
-    [[nodiscard]] std::size_t ConstraintCount() const { return constraints_.size(); }
 
     /// Animation phase: controllers (triggers set earlier in the frame take effect here), then
     /// position constraints, so a constraint sees this frame's animated pose.
@@ -75,7 +75,10 @@ private:
     void SetEveryCulled(bool culled);
     void Sleep(AnimationController& controller);
     void Wake(AnimationController& controller);
-    [[nodiscard]] double SleepingTime(std::uint32_t clock) const { return clocks_[clock].time; }
+    [[nodiscard]] double SleepingTime(std::uint32_t clock) const {
+        ENGINE_ASSERT(clock < clocks_.size());
+        return clocks_[clock].time;
+    }
 
     std::vector<AnimationController*> controllers_;  // enable order; null: left
     std::vector<std::uint8_t> asleep_;               // per place in controllers_

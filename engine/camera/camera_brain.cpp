@@ -70,7 +70,7 @@ void CameraBrain::WriteTransform() {
 
 void CameraBrain::Awake() {
     const Transform& t = transform();
-    pose_ = {t.position(), t.rotation(), pose_.fieldOfView};
+    pose_ = {t.position(), t.rotation(), pose_.fieldOfView, pose_.orthographicSize};
     live_.Reset();
     fromCamera_.Reset();
     sawCamera_ = false;

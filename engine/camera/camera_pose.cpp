@@ -12,15 +12,25 @@ CameraPose CameraPose::Mix(const CameraPose& from, const CameraPose& to, float t
     out.position = glm::mix(from.position, to.position, t);
     out.rotation = glm::normalize(glm::slerp(from.rotation, to.rotation, t));  // short arc
     out.fieldOfView = from.fieldOfView + (to.fieldOfView - from.fieldOfView) * t;
+    if (from.IsOrthographic() && to.IsOrthographic()) {
+        out.orthographicSize = from.orthographicSize + (to.orthographicSize - from.orthographicSize) * t;
+    } else {
+        out.orthographicSize = t < 0.5f ? from.orthographicSize : to.orthographicSize;
+    }
     return out;
 }
 
 glm::vec3 CameraPose::WorldToScreen(const glm::vec3& world, glm::vec2 screenSize) const {
     const glm::vec3 view = glm::conjugate(rotation) * (world - position);
     const float depth = view.z;
+    const float aspect = screenSize.x / screenSize.y;
+    if (IsOrthographic()) {
+        const float ndcX = view.x / (orthographicSize * aspect);
+        const float ndcY = view.y / orthographicSize;
+        return {(ndcX + 1.0f) * 0.5f * screenSize.x, (ndcY + 1.0f) * 0.5f * screenSize.y, depth};
+    }
     if (depth == 0.0f) return {screenSize.x * 0.5f, screenSize.y * 0.5f, 0.0f};
     const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    const float aspect = screenSize.x / screenSize.y;
     const float ndcX = view.x / (depth * tanHalf * aspect);
     const float ndcY = view.y / (depth * tanHalf);
     return {(ndcX + 1.0f) * 0.5f * screenSize.x, (ndcY + 1.0f) * 0.5f * screenSize.y, depth};
@@ -32,6 +42,10 @@ glm::mat4 CameraPose::ViewMatrix() const {
 
 glm::mat4 CameraPose::ProjectionMatrix(float aspect, float nearPlane, float farPlane) const {
     // Left-handed: camera space has +z ahead, as the world does.
+    if (IsOrthographic()) {
+        const float h = orthographicSize;
+        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+    }
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
 }
 

@@ -15,21 +15,28 @@ namespace engine {
 struct CameraPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    /// Vertical field of view in degrees.
+    /// Vertical field of view in degrees (perspective poses).
     float fieldOfView = 60.0f;
+    /// Half the view's height in world units for an orthographic pose (a map seen from
+    /// above: sizes do not shrink with distance); 0 or less: a perspective of fieldOfView.
+    float orthographicSize = 0.0f;
+
+    [[nodiscard]] bool IsOrthographic() const { return orthographicSize > 0.0f; }
 
     /// The view direction in world space (the rotated +z).
     [[nodiscard]] glm::vec3 Forward() const { return rotation * glm::vec3(0.0f, 0.0f, 1.0f); }
 
     /// Positions and fields of view mixed linearly, rotations along the shortest arc; `t` is
-    /// 0 at `from` and 1 at `to`.
+    /// 0 at `from` and 1 at `to`. Orthographic sizes mix linearly between two orthographic
+    /// poses; between an orthographic and a perspective one the projection switches halfway.
     [[nodiscard]] static CameraPose Mix(const CameraPose& from, const CameraPose& to, float t);
 
-    /// Projects a world point with a perspective of this pose's vertical field of view and
-    /// the aspect of `screenSize` (logical pixels). Returns screen x and y in pixels from the
+    /// Projects a world point with this pose's projection (a perspective of its vertical
+    /// field of view, or orthographic) and the aspect of `screenSize` (logical pixels). Returns screen x and y in pixels from the
     /// bottom-left and, in z, the depth: the distance along the view direction in world units.
-    /// A point behind the camera has a negative depth (its x and y are mirrored through the
-    /// centre and mean nothing on screen); a point in the camera's plane lands at the centre.
+    /// A point behind the camera has a negative depth (in perspective its x and y are mirrored
+    /// through the centre and mean nothing on screen; a point in the camera's plane lands at
+    /// the centre).
     [[nodiscard]] glm::vec3 WorldToScreen(const glm::vec3& world, glm::vec2 screenSize) const;
 
     /// World to camera space (x right, y up, +z ahead).

@@ -16,6 +16,7 @@ void RegisterCameraTypes(data::TypeRegistry& r) {
         .Field("lookAt", &VirtualCamera::lookAt)
         .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Field("orthographicSize", &VirtualCamera::orthographicSize)
         .Field("extentTarget", &VirtualCamera::extentTarget)
         .Field("extentBase", &VirtualCamera::extentBase)
         .Field("followOffsetPerUnit", &VirtualCamera::followOffsetPerUnit)

@@ -9,7 +9,7 @@ namespace engine {
 
 CameraPose VirtualCamera::pose() const {
     const Transform& t = transform();
-    return {t.position(), t.rotation(), fieldOfView};
+    return {t.position(), t.rotation(), fieldOfView, orthographicSize};
 }
 
 double VirtualCamera::Residual(double damping, double dt) {

@@ -73,6 +73,9 @@ public:
     glm::vec3 lookAtOffset{0.0f};
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;
+    /// Half the view's height in world units for an orthographic camera (maps, views from
+    /// above); 0: a perspective camera of `fieldOfView`.
+    float orthographicSize = 0.0f;
 
     /// The far end of a long subject whose length widens the framing; empty: a fixed framing.
     Ref<GameObject> extentTarget;

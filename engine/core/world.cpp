@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ const char* FramePhaseName(FramePhase phase) {
         "input",  "start",     "physics",    "update",      "routines",   "tweens",   "animation",
         "late update", "cameras and particles", "render", "destruction", "end of frame",
         "scene load"};
+    ENGINE_ASSERT(static_cast<unsigned>(phase) < static_cast<unsigned>(kFramePhaseCount));
     return names[static_cast<int>(phase)];
 }
 

@@ -110,6 +110,9 @@ struct Content::State {
     bool logging = true;
 
     void Report(const Diagnostic& d) {
+        for (const Diagnostic& seen : diagnostics) {
+            if (seen.level == d.level && seen.text == d.text) return;
+        }
         diagnostics.push_back(d);
         if (!logging) return;
         if (d.level == Diagnostic::Level::Error) {
@@ -764,6 +767,22 @@ Result<void> Content::LoadFile(const std::string& path) {
     return {};
 }
 
+std::string Content::TemplatePath(const GameObject* root) const {
+    if (!root) return {};
+    for (const auto& [path, object] : state_->templates) {
+        if (object.Get() == root) return path;
+    }
+    return {};
+}
+
+std::vector<std::string> Content::TemplatePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, object] : state_->templates) {
+        if (object) paths.push_back(path);
+    }
+    return paths;
+}
+
 const std::vector<Diagnostic>& Content::diagnostics() const {
     return state_->diagnostics;
 }
@@ -782,10 +801,6 @@ std::vector<std::string> Content::warnings() const {
         if (d.level == Diagnostic::Level::Warning) out.push_back(d.text);
     }
     return out;
-}
-
-void Content::ClearDiagnostics() {
-    state_->diagnostics.clear();
 }
 
 void Content::SetLogging(bool enabled) {

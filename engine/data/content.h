@@ -141,14 +141,19 @@ public:
     /// Loads one file whatever it holds: a data asset (it has "type"), a scene (it has
     /// "objects"; inspected), or else a template. Fails when the file is missing.
     Result<void> LoadFile(const std::string& path);
+    /// The path of a loaded template's root object ("templates/levels/Level3"); "" for any
+    /// other object.
+    [[nodiscard]] std::string TemplatePath(const GameObject* root) const;
+    /// The paths of every template loaded so far, in path order.
+    [[nodiscard]] std::vector<std::string> TemplatePaths() const;
 
     // --- Diagnostics --------------------------------------------------------------------
 
-    /// Every problem reported so far, in the order found.
+    /// Every problem reported so far, in the order found; a problem found again (the same
+    /// file read twice) is kept once.
     [[nodiscard]] const std::vector<Diagnostic>& diagnostics() const;
     [[nodiscard]] std::vector<std::string> errors() const;
     [[nodiscard]] std::vector<std::string> warnings() const;
-    void ClearDiagnostics();
     /// Whether problems also go to the log as they are found (on by default).
     void SetLogging(bool enabled);
 

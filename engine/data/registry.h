@@ -254,6 +254,10 @@ public:
     /// references.
     template <class F, class C>
     ClassBuilder& Field(std::string name, F C::*member, FieldLimit limit);
+    /// A field kept in a struct the class holds, such as a component that holds the physics
+    /// world's own description: `.Field("mass", &Rigidbody::desc_, &physics::BodyDesc::mass)`.
+    template <class F, class S, class C>
+    ClassBuilder& Field(std::string name, S C::*holder, F S::*member);
 
     /// A check of the whole value, run once its fields are read: `check(const T&,
     /// LoadContext&)` reports what is wrong (at the value's own JSON path) — for limits that
@@ -468,6 +472,36 @@ ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, F C::*member) {
     if constexpr (HoldsRefs<F>) {
         field.visitRefs = [member](void* self, RefRemapper& remap) {
             FieldCodec<F>::VisitRefs(static_cast<T*>(self)->*member, remap);
+        };
+        info_->holdsRefs = true;
+    }
+    for (FieldInfo& f : info_->fields) {
+        if (f.name == field.name) {
+            f = std::move(field);
+            return *this;
+        }
+    }
+    info_->fields.push_back(std::move(field));
+    return *this;
+}
+
+template <class T>
+template <class F, class S, class C>
+ClassBuilder<T>& ClassBuilder<T>::Field(std::string name, S C::*holder, F S::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the holder is a member of the class or a base");
+    if (name == "type" || (info_->kind == ClassKind::Component && name == "enabled")) {
+        detail::ReportRegistrationError(info_->name + ": a field cannot be named \"" + name +
+                                        "\" (files use that member themselves); rename it");
+    }
+    FieldInfo field;
+    field.name = std::move(name);
+    field.kind = KindOf<F>();
+    field.read = [holder, member](const nlohmann::json& j, void* self, LoadContext& context) {
+        return FieldCodec<F>::Read(j, (static_cast<T*>(self)->*holder).*member, context);
+    };
+    if constexpr (HoldsRefs<F>) {
+        field.visitRefs = [holder, member](void* self, RefRemapper& remap) {
+            FieldCodec<F>::VisitRefs((static_cast<T*>(self)->*holder).*member, remap);
         };
         info_->holdsRefs = true;
     }

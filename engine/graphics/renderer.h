@@ -71,7 +71,6 @@ public:
     void SetSharedMaterials(std::vector<Ref<Material>> list) { SetMaterials(std::move(list)); }
     /// Sets slot 0 (the list grows to one slot if empty).
     void SetMaterial(Ref<Material> material);
-    void SetSharedMaterial(Ref<Material> material) { SetMaterial(std::move(material)); }
 
     /// A new private copy of `source`, owned by this renderer (and destroyed with it); not
     /// put in the list.

@@ -9,9 +9,8 @@ namespace engine {
 
 Collider::Collider(const Collider& other)
     : Component(other),
-      isTrigger_(other.isTrigger_),
-      layer_(other.layer_),
-      material_(other.material_) {
+      desc_(other.desc_),
+      layer_(other.layer_) {
     takesFrameSteps_ = false;
 }
 
@@ -22,7 +21,7 @@ Collider::~Collider() {
 }
 
 void Collider::SetIsTrigger(bool isTrigger) {
-    isTrigger_ = isTrigger;
+    desc_.isTrigger = isTrigger;
     if (inWorld_) system_->physicsWorld().SetTrigger(id_, isTrigger);
 }
 
@@ -32,7 +31,7 @@ void Collider::SetLayer(int layer) {
 }
 
 void Collider::SetMaterial(const PhysicsMaterial& material) {
-    material_ = material;
+    desc_.material = material;
     if (inWorld_) {
         system_->physicsWorld().SetMaterial(id_, material.friction, material.restitution);
     }

@@ -35,6 +35,7 @@
 #include "engine/core/component.h"
 #include "engine/physics/ids.h"
 #include "engine/physics/shape.h"
+#include "engine/physics/world.h"
 
 namespace engine {
 
@@ -46,12 +47,8 @@ class TypeRegistry;
 }
 void RegisterPhysicsTypes(data::TypeRegistry& registry);
 
-/// How a collider's surface meets others in solid contacts. A pair uses the average of its
-/// two colliders' values.
-struct PhysicsMaterial {
-    float friction = 0.6f;     ///< Coulomb coefficient
-    float restitution = 0.0f;  ///< 0: no bounce, 1: full bounce (impacts under 1 m/s never bounce)
-};
+/// How a collider's surface meets others in solid contacts (engine/physics/world.h).
+using physics::PhysicsMaterial;
 
 /// What OnCollisionEnter receives: the other side of a solid contact that began in this step.
 /// The pointers stay valid at least until the end of the frame's physics phase.
@@ -81,7 +78,7 @@ public:
     /// A trigger reports overlaps and never pushes; a solid collider collides. Switching
     /// ends the old kind of contact as if the shapes had parted (a trigger pair sends its exit)
     /// and the new one begins in the next step.
-    [[nodiscard]] bool isTrigger() const { return isTrigger_; }
+    [[nodiscard]] bool isTrigger() const { return desc_.isTrigger; }
     void SetIsTrigger(bool isTrigger);
 
     /// 0..31; queries select colliders by a mask of layers (1 << layer). Layers do not filter
@@ -89,7 +86,7 @@ public:
     [[nodiscard]] int layer() const { return layer_; }
     void SetLayer(int layer);
 
-    [[nodiscard]] const PhysicsMaterial& material() const { return material_; }
+    [[nodiscard]] const PhysicsMaterial& material() const { return desc_.material; }
     void SetMaterial(const PhysicsMaterial& material);
 
     /// The body this collider moves with (its object's or an ancestor's), or null: static, or
@@ -121,10 +118,11 @@ private:
 
     [[nodiscard]] std::uint32_t LayerBits() const;
 
-    // Designer fields.
-    bool isTrigger_ = false;
+    // Designer fields: the trigger flag and the material live in the physics world's own
+    // description, with its defaults (the rest of it is filled in on entering the world);
+    // the layer is an index here and a mask there.
+    physics::ColliderDesc desc_;
     int layer_ = 0;
-    PhysicsMaterial material_;
 
     // Its place in the physics world (kept by the PhysicsSystem).
     PhysicsSystem* system_ = nullptr;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/assert.h"
+
 namespace engine::physics {
 
 /// A map from 64-bit keys to 32-bit values with open addressing: no allocation per insert
@@ -26,6 +28,7 @@ public:
 
     /// Stores `value` for `key`, replacing any value stored before.
     void Insert(std::uint64_t key, std::uint32_t value) {
+        ENGINE_ASSERT(key != kEmpty);
         if ((size_ + 1) * 2 > slots_.size()) Grow();
         for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
             Slot& s = slots_[i];

@@ -57,14 +57,11 @@ void PhysicsSystem::Enter(Collider& c) {
     const Placement p = PlacementOf(object.transform());
     const glm::vec3 position(p.matrix[3]);
     if (!physics_.IsValid(c.id_)) {
-        physics::ColliderDesc d;
+        physics::ColliderDesc d = c.desc_;
         d.shape = c.Shape();
-        d.isTrigger = c.isTrigger_;
         d.user = UserOf(c);
         d.body = bodyId;
         d.layers = c.LayerBits();
-        d.friction = c.material_.friction;
-        d.restitution = c.material_.restitution;
         d.position = position;
         d.rotation = p.rotation;
         d.scale = p.scale;
@@ -74,9 +71,9 @@ void PhysicsSystem::Enter(Collider& c) {
     // Back after being disabled: the same collider (so it keeps its place in the order of
     // delivery), brought up to date while it is still out of the step.
     physics_.SetColliderShape(c.id_, c.Shape());
-    physics_.SetTrigger(c.id_, c.isTrigger_);
+    physics_.SetTrigger(c.id_, c.desc_.isTrigger);
     physics_.SetLayers(c.id_, c.LayerBits());
-    physics_.SetMaterial(c.id_, c.material_.friction, c.material_.restitution);
+    physics_.SetMaterial(c.id_, c.desc_.material.friction, c.desc_.material.restitution);
     physics_.SetColliderPose(c.id_, position, p.rotation, p.scale);
     physics_.SetColliderBody(c.id_, bodyId);
     physics_.SetEnabled(c.id_, true);
@@ -107,14 +104,7 @@ void PhysicsSystem::Enter(Rigidbody& b) {
     b.system_ = this;
     GameObject& object = b.gameObject();
     const Placement p = PlacementOf(object.transform());
-    physics::BodyDesc d;
-    d.isKinematic = b.isKinematic_;
-    d.mass = b.mass_;
-    d.useGravity = b.useGravity_;
-    d.velocity = b.velocity_;
-    d.angularVelocity = b.angularVelocity_;
-    d.linearDamping = b.drag_;
-    d.angularDamping = b.angularDrag_;
+    physics::BodyDesc d = b.desc_;
     d.position = glm::vec3(p.matrix[3]);
     d.rotation = p.rotation;
     d.user = UserOf(b);
@@ -130,8 +120,8 @@ void PhysicsSystem::Leave(Rigidbody& b) {
     if (!b.IsInWorld()) return;
     // What it was doing is kept for when it comes back.
     if (!physics_.IsKinematic(b.id_)) {
-        b.velocity_ = physics_.GetVelocity(b.id_);
-        b.angularVelocity_ = physics_.GetAngularVelocity(b.id_);
+        b.desc_.velocity = physics_.GetVelocity(b.id_);
+        b.desc_.angularVelocity = physics_.GetAngularVelocity(b.id_);
     }
     physics_.RemoveBody(b.id_);  // its colliders become static...
     b.id_ = {};

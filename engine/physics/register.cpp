@@ -25,9 +25,9 @@ void RegisterPhysicsTypes(data::TypeRegistry& r) {
         {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
 
     r.Component<Collider>("Collider")
-        .Field("isTrigger", &Collider::isTrigger_)
+        .Field("isTrigger", &Collider::desc_, &physics::ColliderDesc::isTrigger)
         .Field("layer", &Collider::layer_)
-        .Field("material", &Collider::material_)
+        .Field("material", &Collider::desc_, &physics::ColliderDesc::material)
         .Operation("SetIsTrigger", &Collider::SetIsTrigger);
     r.Component<BoxCollider>("BoxCollider")
         .Inherits<Collider>()
@@ -45,13 +45,13 @@ void RegisterPhysicsTypes(data::TypeRegistry& r) {
         .Field("direction", &CapsuleCollider::direction_);
 
     r.Component<Rigidbody>("Rigidbody")
-        .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("mass", &Rigidbody::mass_)
-        .Field("useGravity", &Rigidbody::useGravity_)
-        .Field("velocity", &Rigidbody::velocity_)
-        .Field("angularVelocity", &Rigidbody::angularVelocity_)
-        .Field("drag", &Rigidbody::drag_)
-        .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Field("isKinematic", &Rigidbody::desc_, &physics::BodyDesc::isKinematic)
+        .Field("mass", &Rigidbody::desc_, &physics::BodyDesc::mass)
+        .Field("useGravity", &Rigidbody::desc_, &physics::BodyDesc::useGravity)
+        .Field("velocity", &Rigidbody::desc_, &physics::BodyDesc::velocity)
+        .Field("angularVelocity", &Rigidbody::desc_, &physics::BodyDesc::angularVelocity)
+        .Field("drag", &Rigidbody::desc_, &physics::BodyDesc::linearDamping)
+        .Field("angularDrag", &Rigidbody::desc_, &physics::BodyDesc::angularDamping)
         .Operation("SetIsKinematic", &Rigidbody::SetIsKinematic)
         .Operation("SetUseGravity", &Rigidbody::SetUseGravity)
         .Operation("WakeUp", &Rigidbody::WakeUp);

@@ -7,13 +7,7 @@ namespace engine {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
-      isKinematic_(other.isKinematic_),
-      mass_(other.mass_),
-      useGravity_(other.useGravity_),
-      velocity_(other.velocity_),
-      angularVelocity_(other.angularVelocity_),
-      drag_(other.drag_),
-      angularDrag_(other.angularDrag_) {
+      desc_(other.desc_) {
     takesFrameSteps_ = false;
 }
 
@@ -22,45 +16,49 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::SetIsKinematic(bool isKinematic) {
-    isKinematic_ = isKinematic;
+    desc_.isKinematic = isKinematic;
     if (IsInWorld()) system_->physicsWorld().SetKinematic(id_, isKinematic);
 }
 
 void Rigidbody::SetMass(float mass) {
-    mass_ = mass > 0.0f ? mass : 1.0f;
-    if (IsInWorld()) system_->physicsWorld().SetMass(id_, mass_);
+    desc_.mass = mass > 0.0f ? mass : 1.0f;
+    if (IsInWorld()) system_->physicsWorld().SetMass(id_, desc_.mass);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
-    useGravity_ = useGravity;
+    desc_.useGravity = useGravity;
     if (IsInWorld()) system_->physicsWorld().SetUseGravity(id_, useGravity);
 }
 
 void Rigidbody::SetDrag(float drag) {
-    drag_ = drag;
-    if (IsInWorld()) system_->physicsWorld().SetDamping(id_, drag_, angularDrag_);
+    desc_.linearDamping = drag;
+    if (IsInWorld()) {
+        system_->physicsWorld().SetDamping(id_, desc_.linearDamping, desc_.angularDamping);
+    }
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
-    angularDrag_ = angularDrag;
-    if (IsInWorld()) system_->physicsWorld().SetDamping(id_, drag_, angularDrag_);
+    desc_.angularDamping = angularDrag;
+    if (IsInWorld()) {
+        system_->physicsWorld().SetDamping(id_, desc_.linearDamping, desc_.angularDamping);
+    }
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    return IsInWorld() ? system_->physicsWorld().GetVelocity(id_) : velocity_;
+    return IsInWorld() ? system_->physicsWorld().GetVelocity(id_) : desc_.velocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-    velocity_ = velocity;
+    desc_.velocity = velocity;
     if (IsInWorld()) system_->physicsWorld().SetVelocity(id_, velocity);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    return IsInWorld() ? system_->physicsWorld().GetAngularVelocity(id_) : angularVelocity_;
+    return IsInWorld() ? system_->physicsWorld().GetAngularVelocity(id_) : desc_.angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
-    angularVelocity_ = angularVelocity;
+    desc_.angularVelocity = angularVelocity;
     if (IsInWorld()) system_->physicsWorld().SetAngularVelocity(id_, angularVelocity);
 }
 

@@ -38,6 +38,7 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/ids.h"
+#include "engine/physics/world.h"
 
 namespace engine {
 
@@ -61,18 +62,18 @@ public:
     Rigidbody& operator=(const Rigidbody&) = delete;  // copies are made anew
     ~Rigidbody() override;
 
-    [[nodiscard]] bool isKinematic() const { return isKinematic_; }
+    [[nodiscard]] bool isKinematic() const { return desc_.isKinematic; }
     void SetIsKinematic(bool isKinematic);
     /// kg; values <= 0 are taken as 1.
-    [[nodiscard]] float mass() const { return mass_; }
+    [[nodiscard]] float mass() const { return desc_.mass; }
     void SetMass(float mass);
-    [[nodiscard]] bool useGravity() const { return useGravity_; }
+    [[nodiscard]] bool useGravity() const { return desc_.useGravity; }
     void SetUseGravity(bool useGravity);
     /// Linear damping in 1/s: each step v *= 1 / (1 + step · drag).
-    [[nodiscard]] float drag() const { return drag_; }
+    [[nodiscard]] float drag() const { return desc_.linearDamping; }
     void SetDrag(float drag);
     /// The same for the spin.
-    [[nodiscard]] float angularDrag() const { return angularDrag_; }
+    [[nodiscard]] float angularDrag() const { return desc_.angularDamping; }
     void SetAngularDrag(float angularDrag);
 
     /// m/s of the centre of mass. Dynamic: as simulated; kinematic: of its last scripted move.
@@ -106,14 +107,10 @@ private:
     friend class PhysicsSystem;
     friend void RegisterPhysicsTypes(data::TypeRegistry& registry);
 
-    // Designer fields; velocity and angularVelocity are the starting values.
-    bool isKinematic_ = false;
-    float mass_ = 1.0f;
-    bool useGravity_ = true;
-    glm::vec3 velocity_{0.0f};
-    glm::vec3 angularVelocity_{0.0f};
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
+    // Designer fields, in the physics world's own description with its defaults (velocity
+    // and angularVelocity are the starting values; the pose and user are filled in on
+    // entering the world).
+    physics::BodyDesc desc_;
 
     // Its place in the physics world (kept by the PhysicsSystem).
     PhysicsSystem* system_ = nullptr;

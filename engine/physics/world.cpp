@@ -349,12 +349,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
-const WorldSettings& PhysicsWorld::Settings() const {
+const WorldSettings& PhysicsWorld::settings() const {
     return state_->settings;
-}
-
-void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
-    state_->settings.gravity = gravity;
 }
 
 // --- Colliders ---------------------------------------------------------------------------
@@ -392,8 +388,8 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     c.user = desc.user;
     c.serial = s.nextSerial++;
     c.layers = desc.layers;
-    c.friction = desc.friction;
-    c.restitution = desc.restitution;
+    c.friction = desc.material.friction;
+    c.restitution = desc.material.restitution;
     s.PlaceCollider(c);
     if (Body* b = s.Get(desc.body)) {
         c.body = desc.body.index;
@@ -789,7 +785,7 @@ std::span<const ContactEvent> PhysicsWorld::Events() const {
     return state_->events;
 }
 
-std::uint64_t PhysicsWorld::StepCount() const {
+std::uint64_t PhysicsWorld::stepCount() const {
     return state_->step;
 }
 

@@ -54,6 +54,13 @@ struct WorldSettings {
 };
 
 /// Everything a collider is made from. The owner's pose can be given here or set later.
+/// How a collider's surface meets others in solid contacts. A pair uses the average of its
+/// two colliders' values.
+struct PhysicsMaterial {
+    float friction = 0.6f;     ///< Coulomb coefficient
+    float restitution = 0.0f;  ///< 0: no bounce, 1: full bounce (impacts under 1 m/s never bounce)
+};
+
 struct ColliderDesc {
     ColliderShape shape;
     bool isTrigger = false;
@@ -61,8 +68,7 @@ struct ColliderDesc {
     std::uint64_t user = 0;    ///< opaque to the world; comes back in events and query hits
     BodyId body;               ///< the body it moves with; null for a static collider
     std::uint32_t layers = 1;  ///< bit mask tested against QueryFilter::layerMask
-    float friction = 0.6f;     ///< pairs use the average of their two colliders
-    float restitution = 0.0f;  ///< 0 = no bounce, 1 = full bounce; averaged like friction
+    PhysicsMaterial material;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
@@ -116,9 +122,7 @@ public:
     PhysicsWorld(PhysicsWorld&&) noexcept;
     PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
 
-    [[nodiscard]] const WorldSettings& Settings() const;
-    /// Takes effect at the next step.
-    void SetGravity(const glm::vec3& gravity);
+    [[nodiscard]] const WorldSettings& settings() const;
 
     // --- Colliders ---------------------------------------------------------------------
     // A collider without a body is static: it sits in a spatial grid and costs nothing per
@@ -219,7 +223,7 @@ public:
     void Step(float dt);
     /// This step's contact events in delivery order. Valid until the next Step.
     [[nodiscard]] std::span<const ContactEvent> Events() const;
-    [[nodiscard]] std::uint64_t StepCount() const;
+    [[nodiscard]] std::uint64_t stepCount() const;
 
     // --- Queries -----------------------------------------------------------------------
     // Against every enabled collider as last placed (poses set since the last step

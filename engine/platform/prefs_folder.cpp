@@ -66,6 +66,10 @@ std::unique_ptr<PrefsFolder> PrefsFolder::InMemory(const std::string& why) {
     return prefs;
 }
 
+std::unique_ptr<PrefsFolder> PrefsFolder::Scratch() {
+    return std::unique_ptr<PrefsFolder>(new PrefsFolder(FolderLock(), ""));
+}
+
 std::unique_ptr<PrefsFolder> PrefsFolder::Open(const std::string& folder) {
     FolderLock lock = FolderLock::Acquire(folder);
     const FolderLock::State state = lock.state();

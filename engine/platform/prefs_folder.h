@@ -31,6 +31,9 @@ public:
     [[nodiscard]] static std::unique_ptr<PrefsFolder> Open(const std::string& folder);
     /// A store in memory only, for when there is no data folder to use; logs `why` as the error.
     [[nodiscard]] static std::unique_ptr<PrefsFolder> InMemory(const std::string& why);
+    /// A store in memory on purpose, for tools that play without keeping anything (level
+    /// maps): empty, silent, gone with the object.
+    [[nodiscard]] static std::unique_ptr<PrefsFolder> Scratch();
 
     PrefsFolder(const PrefsFolder&) = delete;
     PrefsFolder& operator=(const PrefsFolder&) = delete;

@@ -22,9 +22,9 @@
 // deferred; closing the store waits up to kCloseWaitMs for the lock before giving up with an
 // error. This is the one case in which a write is not durable when Set returns.
 //
-// Other modules may keep their own tables in the same file (the analytics queue) through
-// Handle(): the same connection, used from the same thread, and never with a transaction of
-// theirs open when Set is called (Set would fail: transactions do not nest).
+// The analytics table (sqlite_analytics_table.h) lives in the same file on the same
+// connection, used from the same thread, never with a transaction of its own open when Set is
+// called (Set would fail: transactions do not nest). The connection is handed to nobody else.
 
 #include <chrono>
 #include <map>
@@ -40,6 +40,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+namespace testing_support {
+struct StoreConnection;
+}
 
 /// The file name of the store inside the data folder.
 inline constexpr char kPrefsFileName[] = "prefs.sqlite3";
@@ -59,7 +63,7 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<SqlitePrefStore>> Open(const std::string& path);
 
     /// Writes what is still deferred (waiting up to kCloseWaitMs), then closes the connection;
-    /// other users of Handle() must have finalised their statements.
+    /// an analytics table on the file must have gone first.
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
@@ -82,12 +86,13 @@ public:
     /// Tries the deferred writes now; an error while they still wait.
     Result<void> Flush();
 
-    /// The connection, owned by the store, for modules that keep their own tables in the file.
-    [[nodiscard]] sqlite3* Handle() const { return db_; }
     /// The path the store was opened with.
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
+    friend class SqliteAnalyticsTable;                 // shares the connection
+    friend struct testing_support::StoreConnection;    // tests look at the file through it
+
     // A deferred write: the value, or nothing for a removal.
     using Writes = std::map<std::string, std::optional<std::string>>;
 

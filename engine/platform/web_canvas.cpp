@@ -176,11 +176,12 @@ bool WebCanvas::TakeWasHidden() {
     return was;
 }
 
-void WebCanvas::PumpEvents(World& world, bool feedPointer) {
+bool WebCanvas::PumpEvents(World& world, bool feedPointer) {
     Fit();
     world.SetScreenSize(drawable_.x, drawable_.y);
     const PointerTracker::Sample s = pointer_.TakeSample();
     if (feedPointer) world.FeedPointer(s.pressed, s.position);
+    return true;
 }
 
 bool Vibrate(int milliseconds) { return dogrun_vibrate(std::max(milliseconds, 0)) != 0; }

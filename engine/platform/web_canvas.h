@@ -1,5 +1,5 @@
 #pragma once
-// The browser's window onto the game: a page's <canvas> with a WebGL2 context. It sizes the
+// The browser's window onto the game (the browser back end of platform_window.h): a page's <canvas> with a WebGL2 context. It sizes the
 // canvas's backbuffer to its CSS size times the device-pixel ratio (capped, so a phone with a
 // ratio of 3 draws at 2 for a steady frame rate) and turns the page's touch and mouse events
 // into the world's input: the primary pointer (first touch or left mouse button, see
@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/result.h"
+#include "engine/platform/platform_window.h"
 #include "engine/platform/pointer_tracker.h"
 
 namespace engine {
@@ -38,24 +39,27 @@ struct WebCanvasSettings {
     bool antialias = true;
 };
 
-class WebCanvas {
+class WebCanvas final : public PlatformWindow {
 public:
     /// Creates the WebGL2 context on the canvas, makes it current and installs the event
     /// handlers; fails when the element is missing or the browser offers no WebGL2.
     [[nodiscard]] static Result<std::unique_ptr<WebCanvas>> Open(const WebCanvasSettings& settings);
-    ~WebCanvas();
+    ~WebCanvas() override;
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
     /// Fits the backbuffer to the canvas's current CSS size and the capped pixel ratio, then
     /// feeds the screen size and, with `feedPointer`, this frame's pointer sample to `world`.
-    void PumpEvents(World& world, bool feedPointer = true);
+    /// Always true: a page is closed by the browser, not through its events.
+    bool PumpEvents(World& world, bool feedPointer = true) override;
     /// The backbuffer's size in real pixels (as of the last PumpEvents).
-    [[nodiscard]] glm::ivec2 drawableSize() const { return drawable_; }
+    [[nodiscard]] glm::ivec2 drawableSize() const override { return drawable_; }
     /// The pixel ratio the backbuffer is drawn at: min(devicePixelRatio, maxPixelRatio).
     [[nodiscard]] double pixelRatio() const { return ratio_; }
     /// The page is hidden (another tab, the phone locked): the browser sends no frames.
-    [[nodiscard]] bool hidden() const { return hidden_; }
+    [[nodiscard]] bool hidden() const override { return hidden_; }
+    /// Nothing: the browser shows the frame when the animation frame's callback returns.
+    void SwapBuffers() override {}
     /// True once since the page was last hidden: whoever steps the world resets its clock.
     bool TakeWasHidden();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop window: an SDL2 window with an OpenGL ES 3.0 context, resizable, portrait by
+// The desktop window (the desktop back end of platform_window.h): an SDL2 window with an OpenGL ES 3.0 context, resizable, portrait by
 // default, aware of high-DPI screens (the GL drawable may be larger than the window). It turns
 // SDL's events into the world's input: the primary pointer (left mouse button or first touch,
 // see PointerTracker) and the real screen size, both in the drawable's pixels from the
@@ -7,7 +7,7 @@
 //
 //   auto window = engine::Window::Open({.width = 540, .height = 960});
 //   while (window.value()->PumpEvents(world)) {
-//       if (window.value()->minimized()) { window.value()->WaitForEvent(100); continue; }
+//       if (window.value()->hidden()) { window.value()->WaitForEvent(100); continue; }
 //       world.Step(dt);
 //       window.value()->SwapBuffers();
 //   }
@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/result.h"
+#include "engine/platform/platform_window.h"
 #include "engine/platform/pointer_tracker.h"
 
 struct SDL_Window;
@@ -43,7 +44,7 @@ struct WindowSettings {
     int samples = 4;
 };
 
-class Window {
+class Window final : public PlatformWindow {
 public:
     /// Opens the window and makes its GL context current; fails with SDL's reason (no
     /// display, no ES 3.0 driver).
@@ -53,22 +54,22 @@ public:
     /// its offscreen (or dummy) driver, so a window "opens" that nobody sees: that counts as
     /// no display, unless SDL_VIDEODRIVER asked for that driver. Fails with the reason.
     [[nodiscard]] static Result<void> CheckDisplay();
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     /// Handles every pending event and feeds the screen size and, with `feedPointer`, this
     /// frame's pointer sample to `world`. Returns false once the window has been asked to close.
-    bool PumpEvents(World& world, bool feedPointer = true);
+    bool PumpEvents(World& world, bool feedPointer = true) override;
     /// Iconified or sent to the background: stop stepping until it is back.
-    [[nodiscard]] bool minimized() const { return minimized_; }
+    [[nodiscard]] bool hidden() const override { return minimized_; }
     /// Sleeps until an event arrives or `timeoutMs` have passed (while minimised).
     void WaitForEvent(int timeoutMs);
     /// Shows the frame drawn into the context's framebuffer.
-    void SwapBuffers();
+    void SwapBuffers() override;
 
     /// The GL drawable's size in real pixels.
-    [[nodiscard]] glm::ivec2 drawableSize() const;
+    [[nodiscard]] glm::ivec2 drawableSize() const override;
     [[nodiscard]] glm::ivec2 windowSize() const;
     /// SDL's video driver ("x11", "wayland", "offscreen").
     [[nodiscard]] std::string videoDriver() const;

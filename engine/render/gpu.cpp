@@ -60,12 +60,6 @@ Result<GLuint> Compile(GLenum stage, const std::string& source) {
 
 }  // namespace
 
-std::string DriverName() {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(renderer ? renderer : "?") + " / " + (version ? version : "?");
-}
-
 bool HasContext() { return glGetString(GL_VERSION) != nullptr; }
 
 std::string TakeError(const char* where) {

@@ -26,8 +26,6 @@ using Id = std::uint32_t;
 
 // --- The context ---------------------------------------------------------------------------
 
-/// The driver's name and version ("llvmpipe ... / OpenGL ES 3.2 Mesa ..."), for logs.
-[[nodiscard]] std::string DriverName();
 /// Whether a GL context is current on this thread.
 [[nodiscard]] bool HasContext();
 /// The first GL error since the last call, as text ("" for none); `where` names the caller.

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -119,6 +120,7 @@ TweenSystem& TweenSystem::Of(World& world) {
 }
 
 TweenSystem::Record& TweenSystem::At(std::uint32_t slot) const {
+    ENGINE_ASSERT(slot < slotCount_);
     return chunks_[slot >> kChunkShift][slot & (kChunkSize - 1)];
 }
 

@@ -75,7 +75,8 @@ bool HeartBank::Put(const std::string& name, std::int32_t value) {
     if (!gameData || !gameData->saveData) return false;
     if (TVariable* v = Find(*gameData->saveData, name)) {
         if (v->type != VariableType::Int) {
-            engine::Log::Warning("game", "The stored \"" + name + "\" is not an Int; it is left as it is");
+            engine::Log::Warning("game",
+                                 "The stored \"" + name + "\" is not an Int; it is left as it is");
             return false;
         }
         v->intValue = value;

@@ -63,8 +63,8 @@ public:
         std::int32_t banked = 0;      ///< hearts x multiplier, paid into the bank
         std::int32_t bankBefore = 0;
         std::int32_t bankAfter = 0;
-        std::int32_t share = 0;       ///< percent of the track run
-        std::int32_t best = 0;        ///< percent, the level's best including this round
+        std::int32_t share = 0;  ///< percent of the track run
+        std::int32_t best = 0;   ///< percent, the level's best including this round
     };
     /// This round, as far as it has gone (reset at OnStart).
     [[nodiscard]] const Round& round() const { return round_; }

@@ -37,7 +37,8 @@ void CollectRenderers(engine::GameObject& object, std::vector<engine::Renderer*>
 
 std::string HitFeedback::LoseReason() const {
     GameSettings* settings = GameSettings::Instance();
-    if (settings && settings->state == CharacterState::End) return "Reached the tower with no bones";
+    if (settings && settings->state == CharacterState::End)
+        return "Reached the tower with no bones";
     if (lastHit_.empty()) return {};
     return "Hit a " + lastHit_ + " with no bones";
 }
@@ -72,7 +73,8 @@ int HitFeedback::WayOut(engine::Collider& hit) {
     row_.erase(std::remove_if(row_.begin(), row_.end(),
                               [&struck](engine::Collider* c) {
                                   const engine::physics::Aabb b = c->bounds();
-                                  return b.min.z > struck.max.z + 1.0f || b.max.z < struck.min.z - 1.0f;
+                                  return b.min.z > struck.max.z + 1.0f ||
+                                         b.max.z < struck.min.z - 1.0f;
                               }),
                row_.end());
     std::vector<std::pair<float, float>> blocked;
@@ -101,11 +103,13 @@ int HitFeedback::WayOut(engine::Collider& hit) {
         edge = std::max(edge, b);
     }
     if (edge < kTrackHalfWidth) consider(edge, kTrackHalfWidth);
-    if (bestDistance < std::numeric_limits<float>::infinity() && best != dogX) return best > dogX ? 1 : -1;
+    if (bestDistance < std::numeric_limits<float>::infinity() && best != dogX)
+        return best > dogX ? 1 : -1;
     // No gap found (or the dog is in one already): away from the obstacle's centre, unless
     // that is off the track's edge.
     int side = dogX >= centre.x ? 1 : -1;
-    if (static_cast<float>(side) * dogX > 0.0f && kTrackHalfWidth - std::abs(dogX) < edgeRoom) side = -side;
+    if (static_cast<float>(side) * dogX > 0.0f && kTrackHalfWidth - std::abs(dogX) < edgeRoom)
+        side = -side;
     return side;
 }
 
@@ -119,7 +123,8 @@ void HitFeedback::PlaceCue() {
     const glm::vec3 at = follow ? follow->transform().position() : transform().position();
     if (!camera) return;
     const glm::vec3 here = camera->WorldToScreen(at);
-    const glm::vec3 there = camera->WorldToScreen(at + glm::vec3(static_cast<float>(side_), 0.0f, 0.0f));
+    const glm::vec3 there =
+        camera->WorldToScreen(at + glm::vec3(static_cast<float>(side_), 0.0f, 0.0f));
     const bool screenRight = there.x >= here.x;
     if (cueLabel) cueLabel->SetText(screenRight ? rightText : leftText);
     cue->transform().SetPosition({here.x + (screenRight ? cueOffset : -cueOffset), here.y, 0.0f});

@@ -49,12 +49,19 @@ public:
 
     // --- Designer fields ---------------------------------------------------------------
 
+    /// The bone count: raised by bones, lowered by obstacles and droppings.
     engine::Ref<DamageSettings> _ds;
+    /// The dog's body, grown by a bone and shrunk by a hit.
     engine::Ref<DogParts> _dp;
+    /// Pushes the dog back from an obstacle.
     engine::Ref<PushBack> _pb;
+    /// Sends food pieces through the body and sets their speed in a hand.
     engine::Ref<FoodBehaviours> _fb;
+    /// The finish sequence "Final" starts.
     engine::Ref<EndBehaviours> _eb;
+    /// The pick-up, splash and splat effects.
     engine::Ref<ParticleManager> _pm;
+    /// The steering, whose drag start is reset on leaving a hand.
     engine::Ref<PlayerSwerve> _ps;
 
 protected:

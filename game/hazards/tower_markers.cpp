@@ -14,7 +14,8 @@ std::int32_t TowerMarkers::MarkerFor(std::int32_t bones, std::int32_t points) {
     return std::min(bones, points - 1);
 }
 
-std::int32_t TowerMarkers::MultiplierFor(std::int32_t marker, std::int32_t points, std::int32_t top) {
+std::int32_t TowerMarkers::MultiplierFor(std::int32_t marker, std::int32_t points,
+                                         std::int32_t top) {
     if (marker < 1 || marker > points - 1) return 0;
     if (points <= 2 || top <= 1) return 1;
     // Whole numbers only: round((top - 1)(n - 1) / (P - 2)) with halves up, as integers.
@@ -96,8 +97,8 @@ void TowerMarkers::MakeLabels() {
     for (std::int32_t n = 1; n < points; ++n) {
         Tag tag;
         tag.point = _eb->pointPositions[static_cast<std::size_t>(n)];
-        tag.number = engine::Ref<engine::GameObject>(&MakeLabel("Marker " + std::to_string(n),
-                                                                std::to_string(n)));
+        tag.number = engine::Ref<engine::GameObject>(
+            &MakeLabel("Marker " + std::to_string(n), std::to_string(n)));
         tag.multiplier = engine::Ref<engine::GameObject>(
             &MakeLabel("Multiplier " + std::to_string(n),
                        "×" + std::to_string(MultiplierFor(n, points, topMultiplier))));

@@ -13,12 +13,13 @@
 // so a tower of 10 markers reads x1 x2 x2 x3 x3 x4 x4 x5 x5 from marker 1 up.
 //
 // From the moment the end figure shows (the finish) until the round's end (OnEnd, when the
-// result panel comes over the tower), every winning marker carries two labels on the screen, under `labelParent` (a UI object of the scene's canvas): its number
-// at the step's left end and its multiplier beside its heart, placed each late step where
-// the main camera sees the marker's point (offsets in the point's world units). The labels
-// are made then, from the list as it stands, so a level that changes the tower changes them.
-// When the round is won the reached marker lights: its `litPart` child (the step) takes
-// `litMaterial`, and its labels turn `litColor` and grow by `litScale`.
+// result panel comes over the tower), every winning marker carries two labels on the screen, under
+// `labelParent` (a UI object of the scene's canvas): its number at the step's left end and its
+// multiplier beside its heart, placed each late step where the main camera sees the marker's point
+// (offsets in the point's world units). The labels are made then, from the list as it stands, so a
+// level that changes the tower changes them. When the round is won the reached marker lights: its
+// `litPart` child (the step) takes `litMaterial`, and its labels turn `litColor` and grow by
+// `litScale`.
 
 #include <cstdint>
 #include <string>

@@ -57,7 +57,7 @@ protected:
     void Step(int frames = 1) { driver.Step(frames); }
     float Z() const { return frontLeft.transform().localPosition().z; }
 
-    test::Warnings warnings;
+    test::LogCapture warnings;
     World world;
     HeadlessDriver driver{world};
     GameObject& dog = world.CreateObject("Dog");
@@ -91,10 +91,10 @@ TEST_F(ControllerTest, TriggerChangesStateAndPoseInTheFramesAnimationPhase) {
         ctrl->AddTransition("Idle", "Run", "Run");
         auto& s = *w.CreateObject("Script").AddComponent<Script>();
         std::vector<std::string> seen;
-        s.update = [&] {
+        s.update = [&](Script&) {
             if (!c.setInLateUpdate && w.frameCount() == 5) ctrl->SetTrigger("Run");
         };
-        s.late = [&] {
+        s.lateUpdate = [&](Script&) {
             seen.push_back(
                 std::to_string(w.frameCount()) + " " + ctrl->CurrentState() + " z=" +
                 std::to_string(static_cast<int>(std::lround(leg.transform().localPosition().z))) +
@@ -144,8 +144,8 @@ TEST_F(ControllerTest, TriggersAreConsumedByTheirTransitionAndWaitOtherwise) {
     controller->SetTrigger("Jump");
     Step();
     EXPECT_EQ("Idle", controller->CurrentState());
-    ASSERT_EQ(1u, warnings.texts.size());
-    EXPECT_NE(std::string::npos, warnings.texts[0].find("unknown trigger \"Jump\""));
+    ASSERT_EQ(1u, warnings.AtLeast(LogLevel::Warning).size());
+    EXPECT_NE(std::string::npos, warnings.AtLeast(LogLevel::Warning)[0].find("unknown trigger \"Jump\""));
 }
 
 TEST_F(ControllerTest, LoopingStateWrapsAndOnceStateHoldsItsLastKey) {
@@ -248,7 +248,7 @@ TEST_F(ControllerTest, StateThatHoldsStillKeepsItsPoseTriggersAndClock) {
         backLeft.transform().SetLocalRotation(EulerDegreesToQuat({degrees, 0, 0}));
     };
     double idleTime = -1.0;
-    script.update = [&] {
+    script.update = [&](Script&) {
         switch (world.frameCount()) {
             case 5:  // a tween or game code moves the part before the animation
                 frontLeft.transform().SetLocalPosition({0, 0, 3});
@@ -279,7 +279,7 @@ TEST_F(ControllerTest, StateThatHoldsStillKeepsItsPoseTriggersAndClock) {
                 break;
         }
     };
-    script.late = [&] {
+    script.lateUpdate = [&](Script&) {
         switch (world.frameCount()) {
             case 6:
                 frontLeft.transform().SetLocalPosition({0, 0, 4});  // after the animation
@@ -342,8 +342,8 @@ TEST_F(ControllerTest, EnablingEntersTheDefaultStateAndDisablingDropsTriggers) {
     controller->SetEnabled(true);
     controller->Play("Sit");  // unknown: refused, the state stays
     EXPECT_EQ("Pet", controller->CurrentState());
-    ASSERT_EQ(1u, warnings.texts.size());
-    EXPECT_NE(std::string::npos, warnings.texts[0].find("unknown state \"Sit\""));
+    ASSERT_EQ(1u, warnings.AtLeast(LogLevel::Warning).size());
+    EXPECT_NE(std::string::npos, warnings.AtLeast(LogLevel::Warning)[0].find("unknown state \"Sit\""));
 }
 
 TEST_F(ControllerTest, StateFromAClipAssetSkipsAMissingChildWithAWarning) {
@@ -356,8 +356,8 @@ TEST_F(ControllerTest, StateFromAClipAssetSkipsAMissingChildWithAWarning) {
     controller->Play("Wag");
     Step(11);
     ExpectVec({0, 1, 0}, backLeft.transform().localPosition());
-    ASSERT_EQ(1u, warnings.texts.size());
-    EXPECT_NE(std::string::npos, warnings.texts[0].find("\"Tail\""));
+    ASSERT_EQ(1u, warnings.AtLeast(LogLevel::Warning).size());
+    EXPECT_NE(std::string::npos, warnings.AtLeast(LogLevel::Warning)[0].find("\"Tail\""));
 }
 
 TEST_F(ControllerTest, InstantiatedControllerAnimatesTheCopysOwnChildren) {

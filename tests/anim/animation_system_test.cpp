@@ -84,7 +84,7 @@ protected:
 
     void Step(int frames = 1) { driver.Step(frames); }
 
-    test::Warnings warnings;
+    test::LogCapture warnings;
     World world;
     HeadlessDriver driver{world};
     GameObject* mainCamera = nullptr;
@@ -139,7 +139,7 @@ TEST_F(CullingTest, CulledControllerRunsOnAndShowsTheRightPoseOnceNear) {
         bool differed = false;
         bool slept = false;
         int culledFrames = 0;
-        script.update = [&] {
+        script.update = [&](Script&) {
             const int frame = static_cast<int>(world.frameCount() - start);
             if (auto call = c.calls.find(frame); call != c.calls.end()) {
                 call->second(*always.controller);
@@ -152,7 +152,7 @@ TEST_F(CullingTest, CulledControllerRunsOnAndShowsTheRightPoseOnceNear) {
                 camera->transform().SetPosition({x, 0, kFar - 10.0f});
             }
         };
-        script.late = [&] {
+        script.lateUpdate = [&](Script&) {
             const int frame = static_cast<int>(world.frameCount() - start);
             slept = slept || system.SleeperCount() > 0;
             if (!alwaysRef || !culledRef) return;  // destroyed
@@ -182,7 +182,7 @@ TEST_F(CullingTest, CulledControllerRunsOnAndShowsTheRightPoseOnceNear) {
         EXPECT_TRUE(slept);     // and slept at times
         EXPECT_EQ(0u, system.SleeperCount());
         script.update = nullptr;
-        script.late = nullptr;
+        script.lateUpdate = nullptr;
         world.Destroy(*always.dog);
         world.Destroy(*culled.dog);
         Step();

@@ -69,7 +69,7 @@ TEST_F(ConstraintTest, AppliesAfterTheControllersOfTheSameFrame) {
     auto& script = *world.CreateObject("Script").AddComponent<Script>();
     float rigX = 0.0f;
     float pointX = 0.0f;
-    script.late = [&] {
+    script.lateUpdate = [&](Script&) {
         rigX = rig.transform().position().x;
         pointX = rearPoint.transform().position().x;
     };
@@ -99,10 +99,10 @@ TEST_F(ConstraintTest, DoesNothingWithoutALiveTargetOrWhenDisabled) {
         pc->target = &target;
         auto& script = *w.CreateObject("Script").AddComponent<Script>();
         glm::vec3 seen{0.0f};
-        script.update = [&] {
+        script.update = [&](Script&) {
             if (w.frameCount() == 2 && c.how == 0) w.Destroy(target);
         };
-        script.late = [&] { seen = point.transform().position(); };
+        script.lateUpdate = [&](Script&) { seen = point.transform().position(); };
         if (c.how == 1) {
             w.Destroy(target);
             d.Step();  // deleted in this frame's destruction phase

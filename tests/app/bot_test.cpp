@@ -30,7 +30,7 @@
 #include "game/player/game_settings.h"
 #include "game/player/player_movement.h"
 #include "game/player/player_swerve.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace dogrun {
 namespace {

@@ -14,30 +14,12 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
 
 constexpr int kRate = 48000;
-
-/// Captures warnings and keeps the console quiet.
-class WarningLog {
-public:
-    WarningLog() {
-        Log::SetConsoleEnabled(false);
-        sink_ = Log::AddSink([this](const LogRecord& r) {
-            if (r.level == LogLevel::Warning) texts.emplace_back(r.text);
-        });
-    }
-    ~WarningLog() {
-        Log::RemoveSink(sink_);
-        Log::SetConsoleEnabled(true);
-    }
-    std::vector<std::string> texts;
-
-private:
-    int sink_ = 0;
-};
 
 /// Mixes `frames` frames and returns the interleaved stereo buffer.
 std::vector<float> MixFrames(Mixer& mixer, int frames) {
@@ -188,18 +170,18 @@ TEST(MixerTest, TheMixIsLimitedToFullScale) {
 }
 
 TEST(MixerTest, AnUnknownSoundWarnsOnce) {
-    WarningLog log;
+    test::LogCapture log;
     Mixer mixer(kRate);
     EXPECT_FALSE(mixer.Play("bark"));
     EXPECT_FALSE(mixer.Play("bark"));
     EXPECT_FALSE(mixer.Play("woof"));
-    EXPECT_EQ(log.texts, (std::vector<std::string>{"Unknown sound \"bark\"",
+    EXPECT_EQ(log.Texts(LogLevel::Warning), (std::vector<std::string>{"Unknown sound \"bark\"",
                                                    "Unknown sound \"woof\""}));
     EXPECT_EQ(Peak(MixFrames(mixer, 100)), 0.0f);
 }
 
 TEST(MixerTest, ThePlayObserverHearsEveryKnownSoundMutedOrNot) {
-    WarningLog log;
+    test::LogCapture log;
     Mixer mixer(kRate);
     std::vector<std::string> heard;
     mixer.SetPlayObserver([&](std::string_view name) { heard.emplace_back(name); });
@@ -240,7 +222,7 @@ TEST(MixerTest, MixingAllocatesNothing) {
 }
 
 TEST(AudioTest, PlayFindsTheMixerThroughTheWorld) {
-    WarningLog log;
+    test::LogCapture log;
     World world;
     auto& audio = world.AddSystem<AudioSystem>(44100);
     EXPECT_EQ(&AudioSystem::Of(world), &audio);
@@ -268,18 +250,18 @@ TEST(AudioTest, PlayFindsTheMixerThroughTheWorld) {
     EXPECT_EQ(audio.mixer().activeVoices(), 3) << "win, then pickup on enable and on Play";
     effect->sound = "meow";
     effect->Play();
-    EXPECT_EQ(log.texts, std::vector<std::string>{"Unknown sound \"meow\""});
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"Unknown sound \"meow\""});
 }
 
 TEST(AudioTest, WithoutAPlatformTheFirstPlayAddsASilentMixer) {
-    WarningLog log;
+    test::LogCapture log;
     World world;
     ASSERT_EQ(world.GetSystem<AudioSystem>(), nullptr);
     Audio::Play(world, "hit");
     ASSERT_NE(world.GetSystem<AudioSystem>(), nullptr);
     EXPECT_EQ(world.GetSystem<AudioSystem>()->mixer().sampleRate(), 48000);
     Audio::Play(world, "growl");
-    EXPECT_EQ(log.texts, std::vector<std::string>{"Unknown sound \"growl\""})
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"Unknown sound \"growl\""})
         << "unknown names warn headless too";
 }
 

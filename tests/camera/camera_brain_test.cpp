@@ -198,4 +198,38 @@ TEST_F(CameraTest, WorldToScreenOfKnownPoints) {
 }
 
 }  // namespace
-}  // namespace engine::test
+
+// A camera looking straight down with an orthographic size of 20: the track ahead (+z) is the
+// screen's top, sizes do not shrink with distance, and the renderer's matrices agree.
+TEST_F(CameraTest, AnOrthographicCameraMapsTheGroundWithoutPerspective) {
+    brain->blendTime = 0.0f;
+    world.SetScreenSize(1080, 2160);  // aspect 1:2, so half the width is 10 units
+    VirtualCamera* camera = AddCamera("map", {0.0f, 50.0f, 100.0f});
+    camera->orthographicSize = 20.0f;
+    camera->transform().SetRotation(LookRotation({0.0f, -1.0f, 0.0f}));
+    Step();
+    ASSERT_TRUE(brain->pose().IsOrthographic());
+    struct Row {
+        const char* what;
+        glm::vec3 point;
+        glm::vec3 expected;  // logical pixels from the bottom-left; depth
+    };
+    const std::vector<Row> rows = {
+        {"under the camera: the centre", {0, 0, 100}, {540, 1080, 50}},
+        {"20 units ahead: the top edge", {0, 0, 120}, {540, 2160, 50}},
+        {"20 units behind: the bottom edge", {0, 0, 80}, {540, 0, 50}},
+        {"10 units to the right: the right edge", {10, 0, 100}, {1080, 1080, 50}},
+        {"higher up, the same place on screen", {10, 30, 100}, {1080, 1080, 20}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ExpectNear(brain->WorldToScreen(row.point), row.expected, 1e-2f);
+        const glm::vec4 clip =
+            brain->ProjectionMatrix() * brain->ViewMatrix() * glm::vec4(row.point, 1.0f);
+        EXPECT_NEAR(clip.w, 1.0f, 1e-6f);
+        EXPECT_NEAR((clip.x + 1.0f) * 0.5f * 1080.0f, row.expected.x, 1e-2f);
+        EXPECT_NEAR((clip.y + 1.0f) * 0.5f * 2160.0f, row.expected.y, 1e-2f);
+    }
+}
+
+}  // namespace

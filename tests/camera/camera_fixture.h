@@ -15,7 +15,7 @@
 #include "engine/core/headless.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

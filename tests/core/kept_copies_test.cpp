@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "tests/core/test_world.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

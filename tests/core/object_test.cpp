@@ -10,7 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

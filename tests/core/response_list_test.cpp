@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/alloc_counter.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_world.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
 // The game's own content checks: the level manager's levelCount against the Level assets the
-// folder holds.
+// folder holds, and the catalogue of levels and their templates.
 
 #include "game/content_checks.h"
 
@@ -43,7 +43,9 @@ TEST_F(LevelCountCheck, EachRunOfMissingNumbersIsOneMessage) {
     };
     const Case cases[] = {
         {"every level there", "3", {"1", "2", "3"}, {}},
-        {"more levels than counted", "2", {"1", "2", "3"}, {}},
+        {"more levels than counted: the extra one is never played", "2", {"1", "2", "3"},
+         {"content/Levels/3.json: Level 3 is never played: the level manager of "
+          "content/scenes/game.json counts 2 levels (raise its levelCount)"}},
         {"no count, no levels", "0", {}, {}},
         {"one missing in the middle, a run at the end", "12", {"1", "2", "4", "5", "6", "7"},
          {"content/Levels/3.json: " + counts12 + "is no Level 3",
@@ -71,6 +73,57 @@ TEST_F(LevelCountCheck, AFolderPathWithATrailingSlashFindsNoLevel) {
     EXPECT_THAT(Check("2", {"1", "2"}, "Levels/"),
                 ElementsAreArray({"content/Levels//1.json to content/Levels//2.json: the level "
                                   "manager counts 2 levels, but there are no Levels 1 to 2"}));
+}
+
+using ::testing::HasSubstr;
+
+// Level files and level templates that do not match up: each mismatch is one error, and a
+// level file that cannot be read is reported once, as what it is.
+TEST_F(LevelCountCheck, TheCatalogueOfLevelsAndTheirTemplatesMatches) {
+    const std::string level = R"({"type": "Level", "levelTemplate": {"template": "templates/levels/)";
+    const std::string track = R"({"name": "Track"})";
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> files;  // besides the game scene
+        std::vector<std::string> errors;                         // a part of each, in order
+    };
+    const Case cases[] = {
+        {"two levels, two templates",
+         {{"Levels/1.json", level + R"(A"}})"}, {"Levels/2.json", level + R"(B"}})"},
+          {"templates/levels/A.json", track}, {"templates/levels/B.json", track}},
+         {}},
+        {"a level template that no Level names",
+         {{"Levels/1.json", level + R"(A"}})"}, {"Levels/2.json", level + R"(A"}})"},
+          {"templates/levels/A.json", track}, {"templates/levels/B.json", track},
+          {"templates/other/C.json", track}},
+         {"content/templates/levels/B.json: a level template that no Level names"}},
+        {"a Level whose template is missing",
+         {{"Levels/1.json", level + R"(A"}})"}, {"Levels/2.json", level + R"(Gone"}})"},
+          {"templates/levels/A.json", track}},
+         {"content/Levels/2.json: /levelTemplate: no template \"templates/levels/Gone\""}},
+        {"a level file that is not JSON: one problem, not also a missing level",
+         {{"Levels/1.json", level + R"(A"}})"}, {"Levels/2.json", R"({"type": "Level", )"},
+          {"templates/levels/A.json", track}, {"templates/levels/B.json", track}},
+         {"content/Levels/2.json: parse error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        files = std::make_shared<engine::data::MemoryFileSource>();
+        for (const auto& [path, text] : c.files) files->Add(path, text);
+        // The templates here are stand-ins, not levels: what the level grammar says of them
+        // (tests/game/level_grammar_test.cpp) is left out.
+        std::vector<std::string> errors;
+        for (const std::string& e : Check("2", {})) {
+            bool grammar = false;
+            for (const char* rule : {"finish", "track", "spacing", "ghost", "hand", "tunnel", "inside",
+                                     "lane", "bones", "first", "reach"}) {
+                grammar = grammar || e.find(std::string(": ") + rule + ": ") != std::string::npos;
+            }
+            if (!grammar) errors.push_back(e);
+        }
+        ASSERT_EQ(errors.size(), c.errors.size()) << ::testing::PrintToString(errors);
+        for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_THAT(errors[i], HasSubstr(c.errors[i]));
+    }
 }
 
 }  // namespace

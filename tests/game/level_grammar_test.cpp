@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/content_checks.h"
 #include "designer_data.h"
+#include "game/content_checks.h"
 
 namespace game_test {
 namespace {
@@ -26,13 +26,25 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-const char* const kTemplates[] = {
-    "templates/Dog", "templates/Finish", "templates/Bone", "templates/Ball", "templates/Hydrant",
-    "templates/Pipe", "templates/Poop", "templates/hands/HandRight", "templates/hands/HandLeft",
-    "templates/hands/HandPet", "templates/tunnel/Entry", "templates/tunnel/Tunnel",
-    "templates/tunnel/OuterRing", "templates/tunnel/TunnelExit", "templates/tunnel/TunnelWallLeft",
-    "templates/tunnel/TunnelWallRight", "templates/tunnel/SideWallLeft", "templates/tunnel/SideWallRight",
-    "templates/track/Road"};
+const char* const kTemplates[] = {"templates/Dog",
+                                  "templates/Finish",
+                                  "templates/Bone",
+                                  "templates/Ball",
+                                  "templates/Hydrant",
+                                  "templates/Pipe",
+                                  "templates/Poop",
+                                  "templates/hands/HandRight",
+                                  "templates/hands/HandLeft",
+                                  "templates/hands/HandPet",
+                                  "templates/tunnel/Entry",
+                                  "templates/tunnel/Tunnel",
+                                  "templates/tunnel/OuterRing",
+                                  "templates/tunnel/TunnelExit",
+                                  "templates/tunnel/TunnelWallLeft",
+                                  "templates/tunnel/TunnelWallRight",
+                                  "templates/tunnel/SideWallLeft",
+                                  "templates/tunnel/SideWallRight",
+                                  "templates/track/Road"};
 
 std::string ReadShipped(const std::string& path) {
     std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/" + path);
@@ -60,22 +72,29 @@ json Fixture() {
     const json sections[] = {
         {{"name", "Bones"}, {"position", {0, 0, 12}}, {"children", line(0)}},
         {{"name", "Bones 1b"}, {"position", {0, 0, 32}}, {"children", line(0)}},
-        {{"name", "Gate"}, {"position", {0, 0, 54}},
+        {{"name", "Gate"},
+         {"position", {0, 0, 54}},
          {"children", {Piece("templates/Hydrant", -2, 0), Piece("templates/Ball", 2.5, 0)}}},
         {{"name", "Bones 2"}, {"position", {0, 0, 64}}, {"children", line(-2.8)}},
-        {{"name", "Hand"}, {"position", {0, 0, 87}}, {"children", {Piece("templates/hands/HandRight", 0, 0)}}},
-        {{"name", "Tunnel"}, {"position", {0, 0, 102}},
+        {{"name", "Hand"},
+         {"position", {0, 0, 87}},
+         {"children", {Piece("templates/hands/HandRight", 0, 0)}}},
+        {{"name", "Tunnel"},
+         {"position", {0, 0, 102}},
          {"children",
           {Piece("templates/tunnel/Entry", 0, 0), Piece("templates/tunnel/Tunnel", 0, 2),
            Piece("templates/tunnel/OuterRing", 0, 3), Piece("templates/tunnel/Tunnel", 0, 4),
            Piece("templates/tunnel/TunnelWallLeft", 0, 6),
            Piece("templates/tunnel/SideWallRight", -1.5, 10, {{"scale", {1, 1, 8}}}),
            Piece("templates/tunnel/TunnelExit", 0, 15)}}},
-        {{"name", "Droppings"}, {"position", {0, 0, 128}}, {"children", {Piece("templates/Poop", 2, 0)}}},
+        {{"name", "Droppings"},
+         {"position", {0, 0, 128}},
+         {"children", {Piece("templates/Poop", 2, 0)}}},
     };
     json children = json::array();
-    children.push_back({{"name", "Track"},
-                        {"children", {Piece("templates/track/Road", 0, -20, {{"scale", {1, 1, 202}}})}}});
+    children.push_back(
+        {{"name", "Track"},
+         {"children", {Piece("templates/track/Road", 0, -20, {{"scale", {1, 1, 202}}})}}});
     for (const json& s : sections) children.push_back(s);
     children.push_back({{"name", "Finish"}, {"position", {0, 0, 142}}});
     return {{"name", "Fixture"}, {"children", children}};
@@ -88,13 +107,18 @@ json& Section(json& level, const std::string& name) {
     ADD_FAILURE() << "no section " << name;
     return level;
 }
-json& Kids(json& level, const std::string& name) { return Section(level, name)["children"]; }
-void Move(json& level, const std::string& name, double z) { Section(level, name)["position"][2] = z; }
+json& Kids(json& level, const std::string& name) {
+    return Section(level, name)["children"];
+}
+void Move(json& level, const std::string& name, double z) {
+    Section(level, name)["position"][2] = z;
+}
 
 class LevelGrammarTest : public DesignerDataTest {
 protected:
     LevelGrammarTest() {
-        for (const char* t : kTemplates) files->Add(std::string(t) + ".json", ReadShipped(std::string(t) + ".json"));
+        for (const char* t : kTemplates)
+            files->Add(std::string(t) + ".json", ReadShipped(std::string(t) + ".json"));
     }
     std::vector<LevelFinding> Check(const json& level) {
         files->Add("templates/levels/Fixture.json", level.dump());
@@ -120,38 +144,60 @@ TEST_F(LevelGrammarTest, EachBrokenFixtureIsCaughtByItsRule) {
     };
     const Case cases[] = {
         {"finish", "the marker is not the last child",
-         [](json& l) { auto& c = l["children"]; std::swap(c[c.size() - 1], c[c.size() - 2]); }},
+         [](json& l) {
+             auto& c = l["children"];
+             std::swap(c[c.size() - 1], c[c.size() - 2]);
+         }},
         {"finish", "a piece past the finish",
          [](json& l) { Kids(l, "Droppings").push_back(Piece("templates/Poop", 0, 20)); }},
         {"track", "a road that stops short of the finish tower",
-         [](json& l) { Section(l, "Track")["children"][0]["scale"] = {1, 1, 170}; }},
+         [](json& l) {
+             Section(l, "Track")["children"][0]["scale"] = {1, 1, 170};
+         }},
         {"spacing", "a section too soon after the last", [](json& l) { Move(l, "Bones 2", 58); }},
-        {"spacing", "a long empty stretch", [](json& l) { Section(l, "Finish")["position"][2] = 162; }},
+        {"spacing", "a long empty stretch",
+         [](json& l) { Section(l, "Finish")["position"][2] = 162; }},
         {"ghost", "a hand too soon after a gate", [](json& l) { Move(l, "Gate", 72); }},
         {"ghost", "the finish too soon after an obstacle",
          [](json& l) { Kids(l, "Droppings").push_back(Piece("templates/Pipe", -2, 0)); }},
         {"hand", "a Right hand mirrored onto the right side",
-         [](json& l) { Kids(l, "Hand")[0]["scale"] = {-1, 1, 1}; }},
+         [](json& l) {
+             Kids(l, "Hand")[0]["scale"] = {-1, 1, 1};
+         }},
         {"hand", "a hand off the centre line, its volume short of the track",
-         [](json& l) { Kids(l, "Hand")[0]["position"] = {3, 0, 0}; }},
+         [](json& l) {
+             Kids(l, "Hand")[0]["position"] = {3, 0, 0};
+         }},
         {"hand", "a dropping in the lane the hand holds the dog in",
          [](json& l) { Kids(l, "Bones 2").push_back(Piece("templates/Poop", -3.2, 10)); }},
-        {"hand", "a dropping in the hold lane just after the hand, reached while the long dog is held",
+        {"hand",
+         "a dropping in the hold lane just after the hand, reached while the long dog is held",
          [](json& l) { Kids(l, "Hand").push_back(Piece("templates/Poop", -3.2, 8)); }},
         {"tunnel", "the exit before the wall trigger",
-         [](json& l) { Kids(l, "Tunnel").back()["position"] = {0, 0, 5}; }},
+         [](json& l) {
+             Kids(l, "Tunnel").back()["position"] = {0, 0, 5};
+         }},
         {"tunnel", "no wall trigger", [](json& l) { Kids(l, "Tunnel").erase(4); }},
         {"tunnel", "the side wall on the far side of a left exit",
-         [](json& l) { Kids(l, "Tunnel")[5]["position"] = {1.5, 0, 10}; }},
+         [](json& l) {
+             Kids(l, "Tunnel")[5]["position"] = {1.5, 0, 10};
+         }},
         {"tunnel", "a side wall of the other kind",
          [](json& l) { Kids(l, "Tunnel")[5]["template"] = "templates/tunnel/SideWallLeft"; }},
         {"tunnel", "a tunnel piece off the mouth's line",
-         [](json& l) { Kids(l, "Tunnel")[3]["position"] = {1, 0, 4}; }},
+         [](json& l) {
+             Kids(l, "Tunnel")[3]["position"] = {1, 0, 4};
+         }},
         {"tunnel", "a dropping in the lane the mouth snaps the dog into",
          [](json& l) { Kids(l, "Hand").push_back(Piece("templates/Poop", 0, 3)); }},
-        {"inside", "a ball half off the road", [](json& l) { Kids(l, "Gate")[1]["position"] = {4.5, 1, 0}; }},
+        {"inside", "a ball half off the road",
+         [](json& l) {
+             Kids(l, "Gate")[1]["position"] = {4.5, 1, 0};
+         }},
         {"inside", "a turned hydrant",
-         [](json& l) { Kids(l, "Gate")[0]["rotation"] = {{"euler", {0, 90, 0}}}; }},
+         [](json& l) {
+             Kids(l, "Gate")[0]["rotation"] = {{"euler", {0, 90, 0}}};
+         }},
         {"lane", "a gate that closes the track",
          [](json& l) {
              for (json p : {Piece("templates/Hydrant", -4.2, 0), Piece("templates/Pipe", 0.5, 0),
@@ -219,10 +265,11 @@ TEST_F(LevelGrammarTest, AFindingNamesTheFileAndThePieceAtFault) {
 // The content check runs the grammar on every level a Level asset names: the old rules are
 // errors, the fairness rules warnings while kFairnessRulesFailTheCheck is off.
 TEST_F(LevelGrammarTest, TheContentCheckReportsTheLevelsOfTheLevelManagersFolder) {
-    static_assert(!kFairnessRulesFailTheCheck, "update this test when the fairness rules fail the check");
+    static_assert(!kFairnessRulesFailTheCheck,
+                  "update this test when the fairness rules fail the check");
     json level = Fixture();
-    Kids(level, "Gate")[0]["rotation"] = {{"euler", {0, 90, 0}}};                // inside
-    Kids(level, "Bones").push_back(Piece("templates/Hydrant", 3.5, 18));         // first
+    Kids(level, "Gate")[0]["rotation"] = {{"euler", {0, 90, 0}}};         // inside
+    Kids(level, "Bones").push_back(Piece("templates/Hydrant", 3.5, 18));  // first
     files->Add("build.json", R"({"scenes": ["scenes/game"]})");
     files->Add("scenes/game.json", R"({"objects": [{"name": "LevelManager", "components": [
         {"type": "LevelManager", "levelFolderPath": "Levels", "levelCount": 1}]}]})");
@@ -230,13 +277,16 @@ TEST_F(LevelGrammarTest, TheContentCheckReportsTheLevelsOfTheLevelManagersFolder
                R"({"type": "Level", "levelTemplate": {"template": "templates/levels/Fixture"}})");
     files->Add("templates/levels/Fixture.json", level.dump());
     std::vector<std::string> warnings;
-    const std::vector<std::string> errors = engine::data::CheckContent(*files, GameContentChecks(&warnings));
-    EXPECT_THAT(errors, Contains(HasSubstr("templates/levels/Fixture.json: /children/3/children/0: inside: "
-                                           "Hydrant at z 54 is turned")));
+    const std::vector<std::string> errors =
+        engine::data::CheckContent(*files, GameContentChecks(&warnings));
+    EXPECT_THAT(errors,
+                Contains(HasSubstr("templates/levels/Fixture.json: /children/3/children/0: inside: "
+                                   "Hydrant at z 54 is turned")));
     for (const std::string& e : errors) EXPECT_THAT(e, ::testing::Not(HasSubstr(": first: ")));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr("templates/levels/Fixture.json: /children/1/children/5: first: "
-                                       "the first hazard, Hydrant at z 30, comes 2.79 s into the run"));
+    EXPECT_THAT(warnings[0],
+                HasSubstr("templates/levels/Fixture.json: /children/1/children/5: first: "
+                          "the first hazard, Hydrant at z 30, comes 2.79 s into the run"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -278,19 +279,13 @@ TEST(MeshTest, CountsThatWouldSizeMemoryByTheBillionAreBounded) {
               1000u * 4225u + 1000u * 1000u * 4225u);
 
     // Built by an asset, the refusal is logged once, naming it.
-    std::vector<std::string> errors;
-    Log::SetConsoleEnabled(false);
-    const int sink = Log::AddSink([&errors](const LogRecord& r) {
-        if (r.level == LogLevel::Error) errors.emplace_back(r.text);
-    });
+    test::LogCapture log;
     World world;
     MeshAsset& asset = world.CreateAsset<MeshAsset>("meshes/Balls");
     asset.groups = {balls};
     EXPECT_EQ(asset.mesh().vertexCount(), 0u);
     EXPECT_EQ(asset.mesh().vertexCount(), 0u);
-    Log::RemoveSink(sink);
-    Log::SetConsoleEnabled(true);
-    EXPECT_EQ(errors, std::vector<std::string>{"The mesh \"meshes/Balls\" would have 4225000 vertices, more than "
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"The mesh \"meshes/Balls\" would have 4225000 vertices, more than "
                                                "the 65536 a mesh may have; it draws nothing"});
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/assert.h"
+
 #include <map>
 #include <random>
 
@@ -33,6 +35,15 @@ TEST(KeyMap, MatchesAStdMapThroughInsertsAndErases) {
         }
     }
 }
+
+#if ENGINE_ASSERTS_ENABLED
+// The reserved key marks empty slots: storing it would lose the entry and break lookups.
+TEST(KeyMapDeathTest, RefusesTheReservedKey) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    KeyMap map;
+    EXPECT_DEATH(map.Insert(KeyMap::kEmpty, 1), "assertion failed: key != kEmpty");
+}
+#endif
 
 }  // namespace
 }  // namespace engine::physics

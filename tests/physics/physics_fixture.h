@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the physics binding tests: a contact log, the Listener component that
-// writes every contact hook it hears into it, the Script component that runs a test's code in
-// the frame steps, and PhysicsScene — a world of exact 1/60 s frames with its physics.
+// writes every contact hook it hears into it, the Script component (tests/support) that runs a
+// test's code in the frame steps, and PhysicsScene — a world of exact 1/60 s frames with its physics.
 //
 // Contact lines read "<frame> <label> <Hook> <other object>", e.g. "26 Dog OnTriggerEnter Gate".
 // Tests compare whole sequences, so an extra, missing or reordered delivery shows up.
@@ -22,6 +22,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/script.h"
 
 namespace physics_test {
 
@@ -38,28 +40,6 @@ using engine::SphereCollider;
 constexpr std::uint64_t FrameOfStep(int k) {
     return static_cast<std::uint64_t>(k + 1 + (k - 1) / 5);
 }
-
-/// Captures the error records while alive and keeps the console quiet.
-class ErrorCapture {
-public:
-    ErrorCapture() {
-        engine::Log::SetConsoleEnabled(false);
-        sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
-            if (r.level == engine::LogLevel::Error) errors_.emplace_back(r.text);
-        });
-    }
-    ~ErrorCapture() {
-        engine::Log::RemoveSink(sink_);
-        engine::Log::SetConsoleEnabled(true);
-    }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
-
-private:
-    std::vector<std::string> errors_;
-    int sink_ = 0;
-};
 
 class ContactLog {
 public:
@@ -136,30 +116,12 @@ private:
 };
 
 /// Runs a test's code in the frame steps; `steps` counts the FixedUpdates it has had.
-class Script : public Component {
-public:
-    std::function<void(Script& self)> fixedUpdate;
-    std::function<void(Script& self)> update;
-    std::function<void(Script& self)> lateUpdate;
-    int steps = 0;
-
-protected:
-    void FixedUpdate() override {
-        ++steps;
-        if (fixedUpdate) fixedUpdate(*this);
-    }
-    void Update() override {
-        if (update) update(*this);
-    }
-    void LateUpdate() override {
-        if (lateUpdate) lateUpdate(*this);
-    }
-};
+using engine::test::Script;
 
 /// A world of exact 1/60 s frames with its physics, and helpers to build a level in it.
 /// Declared first, the capture and the log outlive the world.
 struct PhysicsScene {
-    ErrorCapture errors;
+    engine::test::LogCapture log;
     ContactLog contacts;
     engine::World world;
     engine::HeadlessDriver driver{world};

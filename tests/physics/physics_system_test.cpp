@@ -55,7 +55,7 @@ TEST(Gates, BoxOnAKinematicBodyEntersStaysAndExitsInThePredictedFrames) {
         const std::vector<std::string> expected =
             c.enter == 0 ? std::vector<std::string>{} : Passage("Dog", "Gate", c.enter, c.exit);
         EXPECT_EQ(s.contacts.lines(), expected) << Lines(s.contacts.lines());
-        EXPECT_TRUE(s.errors.errors().empty());
+        EXPECT_TRUE(s.log.Errors().empty());
     }
 }
 
@@ -346,7 +346,7 @@ TEST(Delivery, OnlyLiveComponentsHearAndThrowingHooksAreContained) {
                                   "2 A OnTriggerStay Volume", "2 D OnTriggerStay Volume"}))
         << Lines(s.contacts.lines());
     EXPECT_EQ(
-        s.errors.errors(),
+        s.log.Errors(),
         (std::vector<std::string>{"Exception in OnTriggerEnter of \"Dog\" (Listener): boom"}));
 }
 

@@ -66,7 +66,7 @@ struct Scene {
                                : e.kind == ContactKind::TriggerStay ? "stay"
                                : e.kind == ContactKind::TriggerExit ? "exit"
                                                                     : "begin";
-            log.push_back(std::to_string(world.StepCount()) + " " + kind);
+            log.push_back(std::to_string(world.stepCount()) + " " + kind);
         }
     }
 };

@@ -186,7 +186,7 @@ TEST(Dynamics, KnockedBallTurnsSolidAndDynamicKeepsItsImpulsesRollsAndComesToRes
         EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
     }
     EXPECT_EQ(landings, 1u);
-    EXPECT_TRUE(s.errors.errors().empty());
+    EXPECT_TRUE(s.log.Errors().empty());
 }
 
 TEST(Dynamics, KinematicDogAgainstADynamicBodyBeginsOnceOnBothObjects) {

@@ -128,7 +128,7 @@ protected:
 
     void Record() {
         for (const ContactEvent& e : world.Events()) {
-            log.push_back({world.StepCount(), e.kind, e.firstUser, e.secondUser});
+            log.push_back({world.stepCount(), e.kind, e.firstUser, e.secondUser});
         }
     }
 
@@ -670,7 +670,7 @@ TEST_F(WorldTest, KinematicBoxPushingADynamicBodyBeginsOnce) {
         world.Step(kDt);
         for (const ContactEvent& e : world.Events()) {
             begins.push_back(e);
-            EXPECT_EQ(world.StepCount(), 21u);
+            EXPECT_EQ(world.stepCount(), 21u);
         }
     }
     ASSERT_EQ(begins.size(), 1u);
@@ -1375,7 +1375,7 @@ TEST_F(WorldTest, BodiesAndCollidersRemovedOrDisabledWhileActiveLeaveNothingBehi
             w.RemoveBody(kicked.body);
             w.RemoveBody(sleeper.body);
             w.RemoveBody(falling.body);
-            before = w.StepCount();
+            before = w.stepCount();
         }
         ColliderDesc block;
         block.shape = ColliderShape::Box({0, 0, 0}, {1, 0.5f, 1});
@@ -1392,7 +1392,7 @@ TEST_F(WorldTest, BodiesAndCollidersRemovedOrDisabledWhileActiveLeaveNothingBehi
             probe.poses.push_back(w.GetBodyPose(ball.body));
             probe.poses.push_back(w.GetBodyPose(second.body));
             for (const ContactEvent& e : w.Events()) {
-                probe.events.push_back(std::to_string(w.StepCount() - before) + " " +
+                probe.events.push_back(std::to_string(w.stepCount() - before) + " " +
                                        KindName(e.kind) + " " + std::to_string(e.firstUser) + " " +
                                        std::to_string(e.secondUser));
             }

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "tests/platform/peer_process.h"
+#include "tests/platform/store_connection.h"
 #include "tests/platform/store_damage.h"
 #include "tests/platform/temp_folder.h"
 
@@ -119,10 +120,10 @@ TEST_F(SqlitePrefStoreTest, RunsInWalModeWithFullSync) {
     {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
-        EXPECT_EQ(Rows(store->Handle(), "PRAGMA journal_mode"),
+        EXPECT_EQ(Rows(StoreConnection::Of(*store), "PRAGMA journal_mode"),
                   (std::vector<std::vector<std::string>>{{"wal"}}));
         // synchronous is per connection: only the store's own connection tells.
-        EXPECT_EQ(Rows(store->Handle(), "PRAGMA synchronous"),
+        EXPECT_EQ(Rows(StoreConnection::Of(*store), "PRAGMA synchronous"),
                   (std::vector<std::vector<std::string>>{{"2"}}))
             << "2 is FULL";
     }
@@ -136,13 +137,13 @@ TEST_F(SqlitePrefStoreTest, LeavesOtherTablesInTheFileAlone) {
     {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
-        Exec(store->Handle(), "CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY, event TEXT)");
-        Exec(store->Handle(), "INSERT INTO analytics_queue(event) VALUES('level_start')");
+        Exec(StoreConnection::Of(*store), "CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY, event TEXT)");
+        Exec(StoreConnection::Of(*store), "INSERT INTO analytics_queue(event) VALUES('level_start')");
         ASSERT_TRUE(store->Set("record", "saved").ok());
     }
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(Rows(store->Handle(), "SELECT event FROM analytics_queue"),
+    EXPECT_EQ(Rows(StoreConnection::Of(*store), "SELECT event FROM analytics_queue"),
               (std::vector<std::vector<std::string>>{{"level_start"}}));
     EXPECT_EQ(store->Get("record"), "saved");
 }
@@ -180,7 +181,7 @@ TEST_F(SqlitePrefStoreTest, RoundTripsAwkwardKeysAndValues) {
         EXPECT_TRUE(store->Has(c.key));
         EXPECT_EQ(store->Get(c.key), c.value);
     }
-    EXPECT_EQ(Rows(store->Handle(), "SELECT count(*) FROM prefs"),
+    EXPECT_EQ(Rows(StoreConnection::Of(*store), "SELECT count(*) FROM prefs"),
               (std::vector<std::vector<std::string>>{{std::to_string(std::size(cases))}}))
         << "no case may have overwritten another";
 }
@@ -216,7 +217,7 @@ TEST_F(SqlitePrefStoreTest, AFailedReadIsAnErrorNotAnAbsentValue) {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->Set("record", "saved").ok());
-    Exec(store->Handle(), "ALTER TABLE prefs RENAME TO moved_away");
+    Exec(StoreConnection::Of(*store), "ALTER TABLE prefs RENAME TO moved_away");
 
     const Result<std::optional<std::string>> read = store->Read("record");
     ASSERT_FALSE(read.ok());
@@ -266,13 +267,13 @@ protected:
         ASSERT_NE(store, nullptr);
         ASSERT_TRUE(store->Set("record", "old").ok());
         for (const char* event : {"INSERT", "UPDATE"}) {
-            Exec(store->Handle(), std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " +
+            Exec(StoreConnection::Of(*store), std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " +
                                       event +
                                       " ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
         }
     }
     void AllowWrites() {
-        Exec(store->Handle(), "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE");
+        Exec(StoreConnection::Of(*store), "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE");
     }
 
     std::unique_ptr<SqlitePrefStore> store;
@@ -286,7 +287,7 @@ TEST_F(FailingWrites, FailedSaveKeepsTheOldValueAndTheNextSaveWorks) {
 
     EXPECT_FALSE(store->Set("fresh", "value").ok());
 
-    EXPECT_NE(sqlite3_get_autocommit(store->Handle()), 0) << "the transaction was left open";
+    EXPECT_NE(sqlite3_get_autocommit(StoreConnection::Of(*store)), 0) << "the transaction was left open";
     EXPECT_EQ(store->Get("record"), "old");
     EXPECT_FALSE(store->Has("fresh"));
 
@@ -463,7 +464,7 @@ TEST(SqlitePrefStoreRows, ReadsThroughTheWalOfAStoreAnotherConnectionHasOpen) {
     auto opened = SqlitePrefStore::Open(file.string());
     ASSERT_TRUE(opened.ok());
     SqlitePrefStore& store = *opened.value();
-    Exec(store.Handle(), "PRAGMA wal_autocheckpoint=0");  // the values stay in the WAL
+    Exec(StoreConnection::Of(store), "PRAGMA wal_autocheckpoint=0");  // the values stay in the WAL
     ASSERT_TRUE(store.Set(kRecordKey, kLevel5).ok());
     ASSERT_TRUE(store.Set("Muted", "1").ok());
     ASSERT_GT(std::filesystem::file_size(folder / "prefs.sqlite3-wal"), 0u);

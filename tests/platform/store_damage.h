@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/platform/sqlite_prefs.h"
+#include "tests/platform/store_connection.h"
 
 namespace engine::testing_support {
 
@@ -31,7 +32,7 @@ inline void MakeSoundStore(const std::filesystem::path& path) {
     SqlitePrefStore& store = *opened.value();
     ASSERT_TRUE(store.Set(kRecordKey, kLevel5).ok());
     ASSERT_TRUE(store.Set("Muted", "1").ok());
-    ASSERT_EQ(sqlite3_exec(store.Handle(),
+    ASSERT_EQ(sqlite3_exec(StoreConnection::Of(store),
                            "CREATE TABLE events(id INTEGER PRIMARY KEY, name TEXT);"
                            "INSERT INTO events(name) VALUES('level_start'),('level_complete')",
                            nullptr, nullptr, nullptr),

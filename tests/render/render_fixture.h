@@ -34,8 +34,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
-#include "tests/core/test_world.h"
 #include "tests/render/golden.h"
+#include "tests/support/test_world.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder (for the UI font)"

@@ -19,7 +19,7 @@
 #include "engine/ui/press_area.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
-#include "tests/core/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace engine::test {
 

@@ -55,7 +55,8 @@ TEST(TowerMarkersCount, BonesReachAMarkerWhoseMultiplierRisesFromOneToFive) {
         EXPECT_EQ(TowerMarkers::MultiplierFor(1, points), 1);
         EXPECT_EQ(TowerMarkers::MultiplierFor(points - 1, points), 5);
         for (int n = 2; n < points; ++n) {
-            EXPECT_GE(TowerMarkers::MultiplierFor(n, points), TowerMarkers::MultiplierFor(n - 1, points));
+            EXPECT_GE(TowerMarkers::MultiplierFor(n, points),
+                      TowerMarkers::MultiplierFor(n - 1, points));
         }
     }
 }
@@ -66,8 +67,9 @@ protected:
     void StoreRecord(std::optional<int> banked) {
         std::string text = template_test::LevelRecordText(3);
         if (banked) {
-            text.insert(text.size() - 2, R"(,{"name":"Hearts","type":2,"bool":false,"float":0.0,"int":)" +
-                                             std::to_string(*banked) + R"(,"string":""})");
+            text.insert(text.size() - 2,
+                        R"(,{"name":"Hearts","type":2,"bool":false,"float":0.0,"int":)" +
+                            std::to_string(*banked) + R"(,"string":""})");
         }
         ASSERT_TRUE(prefs.Set(template_test::kSaveKey, text).ok());
     }
@@ -108,7 +110,8 @@ protected:
     std::map<std::string, int> Record(const std::string& text) const {
         std::map<std::string, int> out;
         const nlohmann::json record = nlohmann::json::parse(text);
-        for (const auto& v : record["saves"]) out[v["name"].get<std::string>()] = v["int"].get<int>();
+        for (const auto& v : record["saves"])
+            out[v["name"].get<std::string>()] = v["int"].get<int>();
         return out;
     }
 
@@ -176,7 +179,8 @@ TEST_F(HeartBankTest, AWinBanksTheHeartsTimesTheMarkerInTheSaveThatAdvancesTheLe
             EXPECT_EQ(shines, i == r.marker) << "marker " << i;
         }
         const std::vector<engine::Label*> labels = tower->Labels();
-        ASSERT_EQ(labels.size(), static_cast<std::size_t>(2 * (r.points - 1))) << "a number and a multiplier per winning marker";
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(2 * (r.points - 1)))
+            << "a number and a multiplier per winning marker";
         for (int n = 1; n < r.points; ++n) {
             EXPECT_EQ(labels[static_cast<std::size_t>(2 * (n - 1))]->text, std::to_string(n));
             EXPECT_EQ(labels[static_cast<std::size_t>(2 * (n - 1) + 1)]->text,

@@ -40,7 +40,8 @@ protected:
 
     /// An obstacle `dx` units beside the dog's collider, drawn with the shared look.
     engine::GameObject& Obstacle(const std::string& tag, float dx) {
-        engine::GameObject& o = PlaceAt(tag, Pos(rig.collider) + glm::vec3(dx, 0.0f, 0.0f), tag == "Ball Obstacle");
+        engine::GameObject& o =
+            PlaceAt(tag, Pos(rig.collider) + glm::vec3(dx, 0.0f, 0.0f), tag == "Ball Obstacle");
         o.AddComponent<engine::MeshRenderer>()->SetMaterials({engine::Ref<engine::Material>(look)});
         return o;
     }
@@ -72,7 +73,10 @@ TEST_F(HitFeedbackTest, AKnockBackFlashesTheObstacleAndShowsTheWayOutForTheGhost
         {0.0f, 0.8f, {}, -1, "alone, its centre to the right: the nearer gap is on the left"},
         {0.0f, -0.8f, {}, 1, "to the left: go right"},
         {4.6f, -0.6f, {}, -1, "no room beyond it at the track's edge: back across"},
-        {0.3f, -0.3f, {-2.5f, 2.0f, 4.0f}, -1,
+        {0.3f,
+         -0.3f,
+         {-2.5f, 2.0f, 4.0f},
+         -1,
          "a wall: its one gap, at the far left, not away from the hit"},
     };
     for (const auto& row : rows) {
@@ -92,13 +96,15 @@ TEST_F(HitFeedbackTest, AKnockBackFlashesTheObstacleAndShowsTheWayOutForTheGhost
         EXPECT_TRUE(cue->activeSelf());
         EXPECT_FALSE(cueLabel->text.empty());
         EXPECT_EQ(Emission(obstacle), hits->flashColor) << "lit at the hit";
-        EXPECT_EQ(look->emission, engine::Color::FromHex(0x102030)) << "the shared material is untouched";
+        EXPECT_EQ(look->emission, engine::Color::FromHex(0x102030))
+            << "the shared material is untouched";
         Step(6);
         EXPECT_EQ(Emission(obstacle), engine::Color::FromHex(0x102030)) << "off after 0.1 s";
         Step(6);
         EXPECT_EQ(Emission(obstacle), hits->flashColor) << "on again";
         while (world->frameCount() < hit + 36) Step();
-        EXPECT_EQ(Emission(obstacle), engine::Color::FromHex(0x102030)) << "three flashes in 0.6 s, then its own look";
+        EXPECT_EQ(Emission(obstacle), engine::Color::FromHex(0x102030))
+            << "three flashes in 0.6 s, then its own look";
         while (world->frameCount() < hit + 59) Step();
         EXPECT_TRUE(cue->activeSelf()) << "beside the blink, for the ghost time";
         Step();

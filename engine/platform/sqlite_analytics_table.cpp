@@ -1,4 +1,4 @@
-#include "sdk/desktop/sqlite_analytics_queue.h"
+#include "engine/platform/sqlite_analytics_table.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/sqlite_prefs.h"
 
-namespace sdk {
+namespace engine {
 namespace {
 
 // ISO 8601 UTC with milliseconds: 2025-03-14T10:15:02.123Z.
@@ -39,8 +39,9 @@ bool LockedOut(int code) {
 
 }  // namespace
 
-engine::Result<std::unique_ptr<SqliteAnalyticsQueue>> SqliteAnalyticsQueue::Open(sqlite3* db) {
-    if (!db) return engine::Error{"analytics queue: no database"};
+Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqlitePrefStore& store,
+                                                                        std::string subsystem) {
+    sqlite3* db = store.db_;
     char* message = nullptr;
     if (sqlite3_exec(db,
                      "CREATE TABLE IF NOT EXISTS analytics(id INTEGER PRIMARY KEY, time TEXT NOT "
@@ -48,9 +49,9 @@ engine::Result<std::unique_ptr<SqliteAnalyticsQueue>> SqliteAnalyticsQueue::Open
                      nullptr, nullptr, &message) != SQLITE_OK) {
         std::string error = std::string("analytics queue: ") + (message ? message : "unknown error");
         sqlite3_free(message);
-        return engine::Error{error};
+        return Error{error};
     }
-    std::unique_ptr<SqliteAnalyticsQueue> queue(new SqliteAnalyticsQueue(db));
+    std::unique_ptr<SqliteAnalyticsTable> queue(new SqliteAnalyticsTable(db, std::move(subsystem)));
     // The rows are numbered in insertion order (the oldest row is never the last one, so the
     // numbers never go back): everything more than the cap below the newest goes.
     const std::string trim = "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
@@ -64,37 +65,37 @@ engine::Result<std::unique_ptr<SqliteAnalyticsQueue>> SqliteAnalyticsQueue::Open
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
-            return engine::Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
+            return Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
         }
     }
     return queue;
 }
 
-SqliteAnalyticsQueue::~SqliteAnalyticsQueue() {
+SqliteAnalyticsTable::~SqliteAnalyticsTable() {
     if (!waiting_.empty()) {
-        sqlite3_busy_timeout(db_, engine::kCloseWaitMs);
+        sqlite3_busy_timeout(db_, kCloseWaitMs);
         const std::size_t n = waiting_.size();
-        if (engine::Result<void> flushed = Flush(); !flushed) {
-            engine::Log::Error("sdk", "analytics queue: " + std::to_string(n) + " event" +
+        if (Result<void> flushed = Flush(); !flushed) {
+            Log::Error(subsystem_, "analytics queue: " + std::to_string(n) + " event" +
                                           (n == 1 ? "" : "s") +
                                           " could not be written before closing (" +
                                           flushed.error() + ")");
         }
-        sqlite3_busy_timeout(db_, engine::kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     }
     for (sqlite3_stmt* statement : {begin_, insert_, trim_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }
 }
 
-int SqliteAnalyticsQueue::Write(std::string& error) {
+int SqliteAnalyticsTable::Write(std::string& error) {
     int code = Step(db_, begin_, error);
     if (code != SQLITE_DONE) return code;
     for (const Waiting& w : waiting_) {
         sqlite3_bind_text(insert_, 1, w.time.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert_, 2, w.event.name.c_str(), -1, SQLITE_TRANSIENT);
-        if (w.event.level) sqlite3_bind_int(insert_, 3, *w.event.level);
-        if (w.event.attempt) sqlite3_bind_int(insert_, 4, *w.event.attempt);
+        sqlite3_bind_text(insert_, 2, w.row.name.c_str(), -1, SQLITE_TRANSIENT);
+        if (w.row.level) sqlite3_bind_int(insert_, 3, *w.row.level);
+        if (w.row.attempt) sqlite3_bind_int(insert_, 4, *w.row.attempt);
         code = Step(db_, insert_, error);
         sqlite3_clear_bindings(insert_);
         if (code != SQLITE_DONE) break;
@@ -109,14 +110,14 @@ int SqliteAnalyticsQueue::Write(std::string& error) {
     return code;
 }
 
-engine::Result<void> SqliteAnalyticsQueue::Flush() {
+Result<void> SqliteAnalyticsTable::Flush() {
     if (waiting_.empty()) return {};
     lastTry_ = Clock::now();
     std::string error;
     const int code = Write(error);
     if (code == SQLITE_OK) {
         if (outage_) {
-            engine::Log::Info("sdk", "analytics queue: the " + std::to_string(waiting_.size()) +
+            Log::Info(subsystem_, "analytics queue: the " + std::to_string(waiting_.size()) +
                                          " events that waited are written");
         }
         waiting_.clear();
@@ -128,24 +129,23 @@ engine::Result<void> SqliteAnalyticsQueue::Flush() {
         const std::string text = "analytics queue: events wait in memory until they can be "
                                  "written (" + error + ")";
         if (LockedOut(code)) {
-            engine::Log::Warning("sdk", text);
+            Log::Warning(subsystem_, text);
         } else {
-            engine::Log::Error("sdk", text);
+            Log::Error(subsystem_, text);
         }
     }
-    return engine::Error{"analytics queue: " + error};
+    return Error{"analytics queue: " + error};
 }
 
-bool SqliteAnalyticsQueue::Enqueue(const AnalyticsEvent& event) {
-    waiting_.push_back({event, NowText()});
+void SqliteAnalyticsTable::Append(AnalyticsRow row) {
+    waiting_.push_back({std::move(row), NowText()});
     while (waiting_.size() > static_cast<std::size_t>(kMaxAnalyticsRows)) waiting_.pop_front();
     (void)Flush();
-    return true;
 }
 
-void SqliteAnalyticsQueue::Poll(Clock::time_point now) {
-    if (waiting_.empty() || now - lastTry_ < engine::kRetryInterval) return;
+void SqliteAnalyticsTable::Poll(Clock::time_point now) {
+    if (waiting_.empty() || now - lastTry_ < kRetryInterval) return;
     (void)Flush();
 }
 
-}  // namespace sdk
+}  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// Shared pieces of the engine core tests: a captured log, a journal of lifecycle steps, the
-// Probe component that writes every step it receives into the journal, and the TestWorld
-// fixture (a world stepped by a headless driver at exactly 1/60 s per frame).
+// The tests' world: a journal of lifecycle steps, the Probe component that writes every step
+// it receives into the journal (and runs what a test attaches to a hook: the script
+// component), scripted routines, and the TestWorld fixture (a world stepped by a headless
+// driver at exactly 1/60 s per frame, with a captured log, tests/support/log_capture.h).
 //
 // Journal lines read "<frame> <label>.<Hook>", e.g. "3 Player.Update"; steps that run before
 // the first frame (a scene loaded with LoadSceneNow) are frame 0. Tests compare whole
@@ -23,46 +24,9 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
+#include "tests/support/log_capture.h"
 
 namespace engine::test {
-
-/// Captures every log record while alive and keeps the console quiet.
-class LogCapture {
-public:
-    struct Record {
-        LogLevel level;
-        std::string subsystem;
-        std::string text;
-    };
-
-    LogCapture() {
-        Log::SetConsoleEnabled(false);
-        sink_ = Log::AddSink([this](const LogRecord& r) {
-            records_.push_back({r.level, std::string(r.subsystem), std::string(r.text)});
-        });
-    }
-    ~LogCapture() {
-        Log::RemoveSink(sink_);
-        Log::SetConsoleEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    [[nodiscard]] const std::vector<Record>& records() const { return records_; }
-    /// The texts of the error records, in order.
-    [[nodiscard]] std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const Record& r : records_) {
-            if (r.level == LogLevel::Error) out.push_back(r.text);
-        }
-        return out;
-    }
-    void Clear() { records_.clear(); }
-
-private:
-    std::vector<Record> records_;
-    int sink_ = 0;
-};
 
 /// Lifecycle steps as "<frame> <label>.<Hook>" lines, in the order they happened.
 class Journal {

@@ -1,7 +1,7 @@
-// The desktop analytics queue in the store's file: the table's cap, and events that wait in
+// The analytics table in the store's file: the table's cap, and events that wait in
 // memory while another process holds the file's write lock.
 
-#include "sdk/desktop/sqlite_analytics_queue.h"
+#include "engine/platform/sqlite_analytics_table.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,7 +14,7 @@
 #include "tests/platform/peer_process.h"
 #include "tests/platform/temp_folder.h"
 
-namespace sdk {
+namespace engine {
 namespace {
 
 using engine::testing_support::PeerProcess;
@@ -26,7 +26,7 @@ protected:
         auto opened = engine::SqlitePrefStore::Open(path);
         ASSERT_TRUE(opened.ok()) << opened.error();
         store = std::move(opened).value();
-        auto queue = SqliteAnalyticsQueue::Open(store->Handle());
+        auto queue = SqliteAnalyticsTable::Open(*store, "sdk");
         ASSERT_TRUE(queue.ok()) << queue.error();
         analytics = std::move(queue).value();
         engine::Log::SetConsoleEnabled(false);
@@ -55,19 +55,19 @@ protected:
         sqlite3_close(db);
         return rows;
     }
-    static AnalyticsEvent Event(int n) { return {"level_start", n, 1}; }
+    static AnalyticsRow Event(int n) { return {"level_start", n, 1}; }
 
     TempFolder folder;
     const std::string path = (folder / engine::kPrefsFileName).string();
     std::unique_ptr<engine::SqlitePrefStore> store;
-    std::unique_ptr<SqliteAnalyticsQueue> analytics;
+    std::unique_ptr<SqliteAnalyticsTable> analytics;
     std::vector<std::string> said;  // warnings and errors
     int sink = 0;
 };
 
 TEST_F(AnalyticsQueueTest, KeepsTheNewestRowsUpToTheCap) {
     for (int n = 1; n <= kMaxAnalyticsRows + 5; ++n) {
-        ASSERT_TRUE(analytics->Enqueue({n % 2 ? "level_start" : "level_complete", n, 1}));
+        analytics->Append({n % 2 ? "level_start" : "level_complete", n, 1});
     }
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kMaxAnalyticsRows));
@@ -77,19 +77,19 @@ TEST_F(AnalyticsQueueTest, KeepsTheNewestRowsUpToTheCap) {
 }
 
 TEST_F(AnalyticsQueueTest, EventsWaitInMemoryWhileTheFileIsLockedAndAreWrittenInOrderAfter) {
-    ASSERT_TRUE(analytics->Enqueue({"game_start", std::nullopt, std::nullopt}));
+    analytics->Append({"game_start", std::nullopt, std::nullopt});
     auto holder = std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
     ASSERT_EQ(holder->ReadLine(), "held");
-    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(analytics->Enqueue(Event(n)));
+    for (int n = 1; n <= 4; ++n) analytics->Append(Event(n));
     EXPECT_EQ(analytics->waiting(), 4u);
     EXPECT_EQ(Rows().size(), 1u);
     ASSERT_EQ(said.size(), 1u) << "one warning for the outage, not one per event";
 
-    const auto now = SqliteAnalyticsQueue::Clock::now();
+    const auto now = SqliteAnalyticsTable::Clock::now();
     analytics->Poll(now + engine::kRetryInterval);  // still held
     EXPECT_EQ(analytics->waiting(), 4u);
     ASSERT_EQ(holder->Finish(), 0);
-    analytics->Poll(SqliteAnalyticsQueue::Clock::now() + engine::kRetryInterval);
+    analytics->Poll(SqliteAnalyticsTable::Clock::now() + engine::kRetryInterval);
     EXPECT_EQ(analytics->waiting(), 0u);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 5u);
@@ -99,7 +99,7 @@ TEST_F(AnalyticsQueueTest, EventsWaitInMemoryWhileTheFileIsLockedAndAreWrittenIn
     // Events that still wait when the game closes are written then, if the lock is free.
     holder = std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
     ASSERT_EQ(holder->ReadLine(), "held");
-    EXPECT_TRUE(analytics->Enqueue(Event(5)));
+    analytics->Append(Event(5));
     EXPECT_EQ(said.size(), 2u) << "a new outage is said again";
     ASSERT_EQ(holder->Finish(), 0);
     analytics.reset();
@@ -107,4 +107,4 @@ TEST_F(AnalyticsQueueTest, EventsWaitInMemoryWhileTheFileIsLockedAndAreWrittenIn
 }
 
 }  // namespace
-}  // namespace sdk
+}  // namespace engine

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""dogrun --level-map N FILE: the whole level from above, as a designer looks at it.
+
+The picture is as tall as the level is long (12 pixels to the unit) and as wide as the track
+and its fences; it shows the road up the middle and the field at the sides (not the sky: the
+map camera really looks down), the HUD is gone, and the run keeps nothing in the player's
+data folder. Arguments that cannot make a map stop the program before its first frame.
+
+Usage: level_map_test.py DOGRUN CONTENT
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+dogrun, content = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    i, idat = 8, b""
+    while i < len(data):
+        n = struct.unpack(">I", data[i:i + 4])[0]
+        kind, body = data[i + 4:i + 8], data[i + 8:i + 8 + n]
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        i += 12 + n
+    raw, bpp = zlib.decompress(idat), 4 if colour == 6 else 3
+    stride, rows, prev, p = width * bpp, [], bytearray(width * bpp), 0
+    for _ in range(height):
+        kind, line = raw[p], bytearray(raw[p + 1:p + 1 + stride])
+        p += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], (prev[x - bpp] if x >= bpp else 0)
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, bpp)])
+        prev = line
+    return width, height, rows
+
+
+work = tempfile.mkdtemp(prefix="dogrun-map-")
+data_home = os.path.join(work, "data")
+os.makedirs(data_home)
+env = dict(os.environ, XDG_DATA_HOME=data_home, HOME=work)
+picture = os.path.join(work, "level1.png")
+run = subprocess.run([dogrun, "--content", content, "--level-map", "1", picture],
+                     capture_output=True, text=True, timeout=120, env=env)
+check(run.returncode == 0, "the map of level 1 is drawn (status %d: %s)" % (run.returncode, run.stderr))
+check("error" not in run.stderr.lower(), "a map run reports no error: " + run.stderr)
+check(os.listdir(data_home) == [], "a map keeps nothing in the data folder: %s" % os.listdir(data_home))
+if os.path.exists(picture):
+    width, height, rows = read_png(picture)
+    check(width == 240, "20 units across at 12 pixels each, got %d" % width)
+    check(height > 1200, "level 1 is well over 100 units long, got a picture %d tall" % height)
+
+    def greenish(p):
+        return p[1] > p[0] + 20 and p[1] > p[2] + 20
+
+    def roadlike(p):
+        return p[0] > 180 and p[1] > 160 and p[2] > 130 and not greenish(p)
+
+    middle = [rows[y][width // 2] for y in range(0, height, 8)]
+    edges = [rows[y][3] for y in range(0, height, 8)] + [rows[y][width - 4] for y in range(0, height, 8)]
+    check(sum(map(roadlike, middle)) > 0.7 * len(middle), "the road runs up the middle")
+    check(sum(map(greenish, edges)) > 0.6 * len(edges), "the field lies at both sides")
+
+# (arguments, a part of the message): each stops with status 2 and writes no picture.
+bad = os.path.join(work, "bad.png")
+CASES = [
+    (["--level-map", "1"], "--level-map needs a level number and a picture file"),
+    (["--level-map", "0", bad], "--level-map expects a level number from 1"),
+    (["--level-map", "one", bad], "--level-map expects a level number from 1"),
+    (["--level-map", "1", os.path.join(work, "no-such-folder", "map.png")], "there is no folder"),
+    (["--level-map", "1", bad, "--bot"], "takes no --bot, --input or --scene"),
+    (["--level-map", "1", bad, "--scene", "0"], "takes no --bot, --input or --scene"),
+]
+for args, message in CASES:
+    r = subprocess.run([dogrun, "--content", content] + args, capture_output=True, text=True,
+                       timeout=60, env=env)
+    check(r.returncode == 2, "%s: status 2, got %d" % (args, r.returncode))
+    check(message in r.stderr, "%s: says %r, said %r" % (args, message, r.stderr))
+    check(not os.path.exists(bad), "%s: no picture written" % args)
+
+print("level map: %d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
