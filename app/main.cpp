@@ -74,7 +74,10 @@ std::string ContentLabel(const dogrun::Options& options) {
 
 int CheckContent(const std::string& folder, const std::string& label) {
     engine::FolderSource source(folder, label);
-    const std::vector<std::string> errors = engine::data::CheckContent(source, GameContentChecks());
+    std::vector<std::string> warnings;
+    const std::vector<std::string> errors =
+        engine::data::CheckContent(source, GameContentChecks(&warnings));
+    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "dogrun: %zu problem%s in %s\n", errors.size(),

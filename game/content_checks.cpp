@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "game/level_grammar.h"
 #include "template/managers/level_manager.h"
 #include "template/scriptable/level.h"
 
@@ -119,15 +125,46 @@ void CheckLevelTemplates(engine::data::Content& content, const std::vector<Catal
     }
 }
 
+// The level templates the Level assets of `folder` name, each checked once per run of the
+// checks (`checked` remembers them).
+void CheckLevelGrammar(engine::data::Content& content, const std::string& folder,
+                       std::set<std::string>& checked, std::vector<std::string>& errors,
+                       std::vector<std::string>* warnings) {
+    const engine::data::FileSource& source = content.source();
+    for (const std::string& entry : source.List(folder)) {
+        if (entry.size() < 6 || entry.compare(entry.size() - 5, 5, ".json") != 0) continue;
+        const std::optional<std::string> bytes = source.Read(folder + "/" + entry);
+        if (!bytes) continue;
+        const nlohmann::json asset = nlohmann::json::parse(*bytes, nullptr, false, true);
+        if (asset.is_discarded() || !asset.is_object() || asset.value("type", "") != "Level") continue;
+        const auto level = asset.find("levelTemplate");
+        if (level == asset.end() || !level->is_object()) continue;
+        const auto path = level->find("template");
+        // A missing or broken reference is the engine check's to report.
+        if (path == level->end() || !path->is_string()) continue;
+        if (!checked.insert(path->get<std::string>()).second) continue;
+        for (LevelFinding& finding : CheckLevelTemplate(source, path->get<std::string>())) {
+            // A template that is missing or not JSON is the engine check's to report.
+            if (finding.rule == "read") continue;
+            if (finding.fairness() && !kFairnessRulesFailTheCheck) {
+                if (warnings) warnings->push_back(std::move(finding.message));
+            } else {
+                errors.push_back(std::move(finding.message));
+            }
+        }
+    }
+}
+
 }  // namespace
 
-engine::data::ContentChecks GameContentChecks() {
+engine::data::ContentChecks GameContentChecks(std::vector<std::string>* warnings) {
     engine::data::ContentChecks checks;
+    auto checked = std::make_shared<std::set<std::string>>();
     // The level managers the scenes hold, for the checks at the end.
     auto catalogues = std::make_shared<std::vector<Catalogue>>();
-    checks.scene = [catalogues](engine::data::Content& content, int buildIndex,
-                                const std::vector<engine::GameObject*>& roots,
-                                std::vector<std::string>& errors) {
+    checks.scene = [catalogues, checked, warnings](engine::data::Content& content, int buildIndex,
+                                                   const std::vector<engine::GameObject*>& roots,
+                                                   std::vector<std::string>& errors) {
         const std::string scene = content.source().Label(
             content.buildScenes()[static_cast<std::size_t>(buildIndex)] + ".json");
         for (engine::GameObject* root : roots) {
@@ -136,6 +173,7 @@ engine::data::ContentChecks GameContentChecks() {
             if (!manager) continue;
             catalogues->push_back({scene, manager->levelFolderPath, manager->levelCount});
             CheckLevelCount(content, catalogues->back(), errors);
+            CheckLevelGrammar(content, manager->levelFolderPath, *checked, errors, warnings);
         }
     };
     checks.end = [catalogues](engine::data::Content& content, std::vector<std::string>& errors) {

@@ -14,8 +14,22 @@
 // - Every template in a folder of level templates (a folder holding a template that a Level
 //   names) is named by some Level; one that is not is a level nobody plays. A Level whose
 //   template is missing is reported where it names it, by the engine's check.
+// - Every level template that a Level asset of such a folder names follows the level grammar
+//   (game/level_grammar.h), each finding with the template's file and JSON pointer.
+//
+// The grammar's two fairness rules (the first hazard's distance, a reachable gap in every
+// hazard row) are errors only while kFairnessRulesFailTheCheck is on. Until the shipped
+// levels are redesigned for them it is off, and their findings are handed back as warnings:
+// the program prints them and passes.
+
+#include <string>
+#include <vector>
 
 #include "engine/data/check.h"
 
-/// The checks above, for CheckContent.
-[[nodiscard]] engine::data::ContentChecks GameContentChecks();
+/// Whether the fairness rules fail the content check (see above).
+inline constexpr bool kFairnessRulesFailTheCheck = false;
+
+/// The checks above, for CheckContent. Findings that are only warnings go to `*warnings`
+/// (dropped when it is null); the vector must outlive the checks' use.
+[[nodiscard]] engine::data::ContentChecks GameContentChecks(std::vector<std::string>* warnings = nullptr);

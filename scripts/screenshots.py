@@ -7,6 +7,9 @@
   hand.png     the dog held by a petting hand, hearts flying
   finish.png   the end tower with the figure risen and confetti
   long_dog.png the autopilot's dog at its longest, a second before the finish gate
+  tower.png    level 2 played hands-off (a press held still): the marker reached lit, with its
+               number and heart multiplier
+  win_panel.png the win panel of level 1 halfway through counting the hearts into the bank
 
 The tunnel, hand, finish and long-dog pictures come from an autopilot run of one level (--level,
 default 3). The frame of each is found from the trace (the start of the run) and the level
@@ -109,6 +112,31 @@ def main():
             run(a.dogrun, ["--scene", "1", "--bot", "--frames", str(frame), "--screenshot",
                            pic(name)], shot)
             print(f"screenshots: {name} at frame {frame}")
+        # Hands-off on level 2 reaches a middle marker: a picture of the lit one mid-tower.
+        hold = os.path.join(work, "hold.jsonl")
+        with open(hold, "w") as f:
+            f.write(json.dumps({"frame": 5, "pointer": "down", "x": 540, "y": 960}) + "\n")
+        data = os.path.join(work, "hold")
+        trace = run(a.dogrun, ["--scene", "1", "--level", "2", "--input", hold, "--levels", "1",
+                               "--trace", "-"], data)
+        won = next((e["frame"] for e in trace if e.get("channel") == "OnWin"), None)
+        if won:
+            run(a.dogrun, ["--scene", "1", "--level", "2", "--input", hold, "--frames", str(won + 19),
+                           "--screenshot", pic("tower.png"), "--screen", "540x960"], os.path.join(work, "tower"))
+            print(f"screenshots: tower.png at frame {won + 19}")
+        # The autopilot's pointer on level 1, replayed without its press of Next: the panel
+        # stays, 0.4 s of pause and 0.75 s of the count in.
+        script = os.path.join(work, "level1.jsonl")
+        # (Recorded on the picture's screen: a script replays the same game on the screen it
+        # was recorded on.)
+        trace = run(a.dogrun, ["--scene", "1", "--level", "1", "--bot", "--levels", "1",
+                               "--screen", "540x960", "--record", script, "--trace", "-"],
+                    os.path.join(work, "rec"))
+        end = next((e["frame"] for e in trace if e.get("channel") == "OnEnd"), None)
+        if end:
+            run(a.dogrun, ["--scene", "1", "--level", "1", "--input", script, "--frames", str(end + 69),
+                           "--screenshot", pic("win_panel.png"), "--screen", "540x960"], os.path.join(work, "win"))
+            print(f"screenshots: win_panel.png at frame {end + 69}")
         print(f"screenshots: pictures in {a.out}")
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -5,11 +5,15 @@
 #include "engine/data/registry.h"
 #include "game/hazards/damage_settings.h"
 #include "game/hazards/end_behaviours.h"
+#include "game/hazards/heart_bank.h"
+#include "game/hazards/hit_feedback.h"
 #include "game/hazards/interactions.h"
 #include "game/hazards/particle_manager.h"
 #include "game/hazards/pop_water.h"
 #include "game/hazards/push_back.h"
 #include "game/hazards/score_system.h"
+#include "game/hazards/tower_markers.h"
+#include "game/ui/progress_bar.h"
 
 void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
     r.Component<ParticleManager>("ParticleManager")
@@ -89,4 +93,41 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Operation("AddScore", &ScoreSystem::AddScore);
     r.Component<HeartMoveToUI>("HeartMoveToUI")
         .Operation("GemMovement", &HeartMoveToUI::GemMovement);
+
+    r.Component<TowerMarkers>("TowerMarkers")
+        .Field("_eb", &TowerMarkers::_eb)
+        .Field("litMaterial", &TowerMarkers::litMaterial)
+        .Field("litPart", &TowerMarkers::litPart)
+        .Field("labelParent", &TowerMarkers::labelParent)
+        .Field("topMultiplier", &TowerMarkers::topMultiplier)
+        .Field("numberOffset", &TowerMarkers::numberOffset)
+        .Field("multiplierOffset", &TowerMarkers::multiplierOffset)
+        .Field("fontSize", &TowerMarkers::fontSize)
+        .Field("textColor", &TowerMarkers::textColor)
+        .Field("litColor", &TowerMarkers::litColor)
+        .Field("litScale", &TowerMarkers::litScale)
+        .Operation("Light", &TowerMarkers::Light);
+
+    r.Component<HeartBank>("HeartBank")
+        .Field("score", &HeartBank::score)
+        .Field("_eb", &HeartBank::_eb)
+        .Field("_tower", &HeartBank::_tower)
+        .Field("progress", &HeartBank::progress)
+        .Field("bankName", &HeartBank::bankName)
+        .Field("bestPrefix", &HeartBank::bestPrefix);
+
+    r.Component<HitFeedback>("HitFeedback")
+        .Field("_ds", &HitFeedback::_ds)
+        .Field("_ui", &HitFeedback::_ui)
+        .Field("follow", &HitFeedback::follow)
+        .Field("cue", &HitFeedback::cue)
+        .Field("cueLabel", &HitFeedback::cueLabel)
+        .Field("leftText", &HitFeedback::leftText)
+        .Field("rightText", &HitFeedback::rightText)
+        .Field("cueOffset", &HitFeedback::cueOffset)
+        .Field("edgeRoom", &HitFeedback::edgeRoom)
+        .Field("dogHalfWidth", &HitFeedback::dogHalfWidth)
+        .Field("flashColor", &HitFeedback::flashColor)
+        .Field("flashSeconds", &HitFeedback::flashSeconds)
+        .Field("flashCount", &HitFeedback::flashCount);
 }

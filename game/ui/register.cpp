@@ -5,6 +5,10 @@
 #include "engine/data/registry.h"
 #include "game/hazards/score_system.h"
 #include "game/ui/finish_placer.h"
+#include "game/hazards/heart_bank.h"
+#include "game/hazards/hit_feedback.h"
+#include "game/ui/heart_bank_label.h"
+#include "game/ui/result_panels.h"
 #include "game/ui/mute_toggle.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/pulse.h"
@@ -26,7 +30,22 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Field("titleSuffix", &ResultPanels::titleSuffix)
         .Field("heartsText", &ResultPanels::heartsText)
         .Field("heartsPrefix", &ResultPanels::heartsPrefix)
-        .Field("score", &ResultPanels::score);
+        .Field("score", &ResultPanels::score)
+        .Field("bank", &ResultPanels::bank)
+        .Field("hits", &ResultPanels::hits)
+        .Field("bonesText", &ResultPanels::bonesText)
+        .Field("multiplierText", &ResultPanels::multiplierText)
+        .Field("bankText", &ResultPanels::bankText)
+        .Field("hudBank", &ResultPanels::hudBank)
+        .Field("countDelay", &ResultPanels::countDelay)
+        .Field("countSeconds", &ResultPanels::countSeconds)
+        .Field("reasonText", &ResultPanels::reasonText)
+        .Field("progressText", &ResultPanels::progressText)
+        .Field("bestText", &ResultPanels::bestText);
+    r.Component<HeartBankLabel>("HeartBankLabel")
+        .Field("gameData", &HeartBankLabel::gameData)
+        .Field("bankName", &HeartBankLabel::bankName)
+        .Field("label", &HeartBankLabel::label);
     r.Component<FinishPlacer>("FinishPlacer")
         .Field("finishRig", &FinishPlacer::finishRig)
         .Field("markerName", &FinishPlacer::markerName)

@@ -23,9 +23,13 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/label.h"
 #include "template/core/quor_mono.h"
 
+class HeartBank;
+class HeartBankLabel;
+class HitFeedback;
 class ScoreSystem;
 
 class ResultPanels : public QuorMono {
@@ -45,6 +49,19 @@ public:
     std::string heartsPrefix = "+";
     /// Where the hearts are counted (the dog's ScoreSystem).
     engine::Ref<ScoreSystem> score;
+    /// The round's result in hearts and track; empty: the panels show only the above.
+    engine::Ref<HeartBank> bank;
+    /// What hit the dog.
+    engine::Ref<HitFeedback> hits;
+    engine::Ref<engine::Label> bonesText;
+    engine::Ref<engine::Label> multiplierText;
+    engine::Ref<engine::Label> bankText;
+    engine::Ref<HeartBankLabel> hudBank;
+    float countDelay = 0.4f;
+    float countSeconds = 1.5f;
+    engine::Ref<engine::Label> reasonText;
+    engine::Ref<engine::Label> progressText;
+    engine::Ref<engine::Label> bestText;
 
     // --- State -------------------------------------------------------------------------
 
@@ -61,6 +78,9 @@ protected:
 
 private:
     void HidePanels();
+    void ShowWinDetails();
+    void ShowLoseDetails();
+    engine::Routine CountUp(std::int32_t from, std::int32_t to);
     [[nodiscard]] std::int32_t Score() const;
 
     std::optional<std::int32_t> levelPlayed_;

@@ -110,7 +110,17 @@ TEST_F(LevelCountCheck, TheCatalogueOfLevelsAndTheirTemplatesMatches) {
         SCOPED_TRACE(c.why);
         files = std::make_shared<engine::data::MemoryFileSource>();
         for (const auto& [path, text] : c.files) files->Add(path, text);
-        const std::vector<std::string> errors = Check("2", {});
+        // The templates here are stand-ins, not levels: what the level grammar says of them
+        // (tests/game/level_grammar_test.cpp) is left out.
+        std::vector<std::string> errors;
+        for (const std::string& e : Check("2", {})) {
+            bool grammar = false;
+            for (const char* rule : {"finish", "track", "spacing", "ghost", "hand", "tunnel", "inside",
+                                     "lane", "bones", "first", "reach"}) {
+                grammar = grammar || e.find(std::string(": ") + rule + ": ") != std::string::npos;
+            }
+            if (!grammar) errors.push_back(e);
+        }
         ASSERT_EQ(errors.size(), c.errors.size()) << ::testing::PrintToString(errors);
         for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_THAT(errors[i], HasSubstr(c.errors[i]));
     }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/ui/button.h"
@@ -15,7 +16,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "game/hazards/end_behaviours.h"
+#include "game/hazards/heart_bank.h"
+#include "game/hazards/hit_feedback.h"
 #include "game/hazards/score_system.h"
+#include "game/hazards/tower_markers.h"
+#include "game/player/game_settings.h"
+#include "game/ui/heart_bank_label.h"
+#include "game/ui/progress_bar.h"
 #include "template/utility/scene_switch.h"
 #include "tests/template/template_fixture.h"
 
@@ -192,6 +200,154 @@ TEST_F(ResultPanelsTest, ThePanelButtonLoadsTheNextRoundWhenReleased) {
                   "99 end of frame: " + std::string(row.nextLevel));
         EXPECT_FALSE(WinShown()) << "the new scene's panels start hidden";
         EXPECT_FALSE(LoseShown());
+    }
+}
+
+
+/// The panels with the round's result in hearts and track: a finish of 10 markers, its
+/// tower, the bank, a progress bar from z 0 to a finish at z 100, the dog's hits, the HUD's
+/// bank counter and a label for each line.
+class ResultDetailsTest : public ResultPanelsTest {
+protected:
+    void StoreBank(int bank, std::optional<int> best) {
+        std::string text = template_test::LevelRecordText(3);
+        std::string more = R"(,{"name":"Hearts","type":2,"bool":false,"float":0.0,"int":)" +
+                           std::to_string(bank) + R"(,"string":""})";
+        if (best) {
+            more += R"(,{"name":"Best 3","type":2,"bool":false,"float":0.0,"int":)" +
+                    std::to_string(*best) + R"(,"string":""})";
+        }
+        text.insert(text.size() - 2, more);
+        ASSERT_TRUE(prefs.Set(template_test::kSaveKey, text).ok());
+    }
+
+    void LoadDetails() {
+        LoadRound(nullptr, [this](engine::World& w) {
+            settings = w.CreateObject("Game Settings").AddComponent<GameSettings>();
+            score = w.CreateObject("Score").AddComponent<ScoreSystem>();
+            dog = &w.CreateObject("Dog");
+            hits = dog->AddComponent<HitFeedback>();
+            engine::GameObject& finish = w.CreateObject("Finish");
+            finish.transform().SetPosition({0.0f, 0.0f, 100.0f});
+            eb = finish.AddComponent<EndBehaviours>();
+            for (int i = 0; i < 10; ++i) eb->pointPositions.emplace_back(&w.CreateObject("Point", &finish));
+            auto* tower = finish.AddComponent<TowerMarkers>();
+            tower->_eb = engine::Ref<EndBehaviours>(eb);
+            engine::GameObject& bar = w.CreateObject("Progress");
+            auto* progress = bar.AddComponent<ProgressBar>();
+            progress->target = engine::Ref<engine::GameObject>(dog);
+            progress->finish = engine::Ref<engine::GameObject>(&finish);
+            engine::GameObject& canvas = w.CreateObject("Canvas");
+            canvas.AddComponent<engine::Canvas>();
+            auto label = [&w, &canvas](const char* name) {
+                return engine::Ref<engine::Label>(w.CreateObject(name, &canvas).AddComponent<engine::Label>());
+            };
+            engine::GameObject& hud = w.CreateObject("HUD Bank", &canvas);
+            hudLabel = hud.AddComponent<engine::Label>();
+            hudBank = hud.AddComponent<HeartBankLabel>();
+            hudBank->gameData = engine::Ref<GameData>(data);
+            hudBank->label = engine::Ref<engine::Label>(hudLabel);
+            winPanel = &w.CreateObject("Win Panel", &canvas);
+            winPanel->SetActive(false);
+            losePanel = &w.CreateObject("Lose Panel", &canvas);
+            losePanel->SetActive(false);
+            auto* result = w.CreateObject("Round Result").AddComponent<ResultPanels>();
+            result->winPanel = engine::Ref<engine::GameObject>(winPanel);
+            result->losePanel = engine::Ref<engine::GameObject>(losePanel);
+            auto* heartBank = result->gameObject().AddComponent<HeartBank>();
+            heartBank->score = engine::Ref<ScoreSystem>(score);
+            heartBank->_eb = engine::Ref<EndBehaviours>(eb);
+            heartBank->_tower = engine::Ref<TowerMarkers>(tower);
+            heartBank->progress = engine::Ref<ProgressBar>(progress);
+            result->score = engine::Ref<ScoreSystem>(score);
+            result->bank = engine::Ref<HeartBank>(heartBank);
+            result->hits = engine::Ref<HitFeedback>(hits);
+            result->bonesText = label("Bones");
+            result->multiplierText = label("Multiplier");
+            result->bankText = label("Bank");
+            result->hudBank = engine::Ref<HeartBankLabel>(hudBank);
+            result->reasonText = label("Reason");
+            result->progressText = label("Progress");
+            result->bestText = label("Best");
+            panels = result;
+        });
+    }
+
+    std::string Text(const engine::Ref<engine::Label>& label) const { return label ? label->text : "?"; }
+
+    GameSettings* settings = nullptr;
+    engine::GameObject* dog = nullptr;
+    HitFeedback* hits = nullptr;
+    EndBehaviours* eb = nullptr;
+    HeartBankLabel* hudBank = nullptr;
+    engine::Label* hudLabel = nullptr;
+};
+
+TEST_F(ResultDetailsTest, TheWinPanelCountsTheMultipliedHeartsIntoTheBank) {
+    StoreBank(100, std::nullopt);
+    LoadDetails();
+    At(10, [this] { manager->PlayGame(); });
+    At(20, [this] {
+        for (int i = 0; i < 5; ++i) score->AddScore();
+        eb->boneResult = 8;  // marker 8 of 9: x5
+        OnWin->Raise();
+    });
+    StepThrough(91);
+    EXPECT_EQ(hudLabel->text, "100") << "the HUD keeps the old bank until the count-up";
+    Step();  // 92: OnEnd
+    EXPECT_EQ(Text(panels->bonesText), "8 bones, marker 8 of 9");
+    EXPECT_EQ(Text(panels->multiplierText), "5 ×5 = 25");
+    EXPECT_EQ(Text(panels->bankText), "100");
+    StepThrough(92 + 23);
+    EXPECT_EQ(Text(panels->bankText), "100") << "a pause before the count";
+    StepThrough(92 + 60);
+    const int midway = std::stoi(Text(panels->bankText));
+    EXPECT_GT(midway, 100);
+    EXPECT_LT(midway, 125);
+    EXPECT_EQ(hudLabel->text, Text(panels->bankText)) << "the HUD counts along";
+    StepThrough(92 + 24 + 90);
+    EXPECT_EQ(Text(panels->bankText), "125");
+    EXPECT_EQ(hudLabel->text, "125");
+    StepThrough(300);
+    EXPECT_EQ(Text(panels->bankText), "125");
+}
+
+TEST_F(ResultDetailsTest, TheLosePanelSaysWhatEndedTheRunHowFarItGotAndTheBest) {
+    const struct {
+        const char* why;
+        CharacterState state;
+        float z;
+        std::optional<int> best;
+        const char* reason;
+        const char* share;
+        const char* shownBest;
+        bool stored;
+    } rows[] = {
+        {"beaten: the new best is stored", CharacterState::Lose, 40.0f, 20, "", "40% of the track", "Best 40%", true},
+        {"not beaten: the old best stands", CharacterState::Lose, 40.0f, 55, "", "40% of the track", "Best 55%", false},
+        {"no best yet, lost at the tower", CharacterState::End, 100.0f, std::nullopt,
+         "Reached the tower with no bones", "100% of the track", "Best 100%", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        NewRun();
+        StoreBank(7, row.best);
+        LoadDetails();
+        At(10, [this] { manager->PlayGame(); });
+        At(15, [this, row] { dog->transform().SetPosition({0.0f, 0.0f, row.z}); });
+        At(20, [this, row] {
+            settings->state = row.state;
+            prefs.writes.clear();
+            OnLose->Raise();
+        });
+        StepThrough(92);
+        EXPECT_TRUE(LoseShown());
+        EXPECT_EQ(Text(panels->reasonText), row.reason);
+        EXPECT_EQ(Text(panels->progressText), row.share);
+        EXPECT_EQ(Text(panels->bestText), row.shownBest);
+        EXPECT_EQ(prefs.writes.size(), row.stored ? 1u : 0u);
+        EXPECT_NE(Stored().find(R"("name":"Hearts","type":2,"bool":false,"float":0.0,"int":7)"), std::string::npos)
+            << "a loss banks nothing: " << Stored();
     }
 }
 
