@@ -18,6 +18,8 @@ droppings, a tunnel, a hand), then an empty object named "Finish". The rules:
   inside    every piece stands inside the track's walkable half-width
   lane      every row of obstacles leaves an open lane the dog fits through
   bones     enough bones to climb the whole tower, and more bones than droppings
+  tower     a level's own tower (the Track's "Tower": "Steps" and "Confetti") has P >= 2 markers
+            and at least P - 1 confetti bursts; the bones rule counts its markers
 
 Footprints come from the pieces' own templates (their colliders, scaled), the run numbers from
 the dog and finish templates. The broken fixtures at the end show that each rule catches its
@@ -125,6 +127,17 @@ def pieces_of(obj, x=0.0, z=0.0, sx=1.0, sz=1.0, rotated=False):
     return out
 
 
+def level_tower(level):
+    """The markers and confetti bursts of the level's own tower (the Track's "Tower", a template
+    with "Steps" and "Confetti"), or None when the level uses the finish rig's tower."""
+    track = next((c for c in level.get("children", []) if c.get("name") == "Track"), {})
+    tower = next((c for c in track.get("children", []) if c.get("name") == "Tower"), None)
+    if tower is None:
+        return None
+    kids = {c.get("name"): c.get("children", []) for c in template(tower["template"]).get("children", [])}
+    return len(kids.get("Steps", [])), len(kids.get("Confetti", []))
+
+
 def check_level(level):
     """The grammar's faults in one level template (a parsed JSON object), as (rule, text) pairs."""
     clear, start_length, dog_half, points = run_numbers()
@@ -132,6 +145,12 @@ def check_level(level):
 
     def fault(rule, text):
         errors.append((rule, text))
+
+    own = level_tower(level)
+    if own is not None:
+        points, bursts = own
+        if points < 2 or bursts < points - 1:
+            fault("tower", f"a tower of {points} markers with {bursts} confetti bursts (want P - 1)")
 
     children = level.get("children", [])
     if not children or children[-1].get("name") != "Finish":
@@ -332,7 +351,16 @@ BROKEN = [
     ("lane", "a gate that closes the track", lambda l: kids(l, "Gate").extend(
         [piece("templates/Hydrant", -4.2, 0), piece("templates/Pipe", 0.5, 0), piece("templates/Hydrant", 4.4, 0)])),
     ("bones", "too few bones for the tower", lambda l: kids(l, "Bones 2").__delitem__(slice(1, 5))),
+    ("bones", "too few bones for the level's own tower", lambda l: section(l, "Track")["children"].append(
+        {"template": "templates/towers/Tower" + str(max(TOWERS)), "name": "Tower"})),
+    ("tower", "a tower short of confetti", lambda l: section(l, "Track")["children"].append(
+        {"template": "Short tower", "name": "Tower"})),
 ]
+# the level towers on disk, and a broken one of the fixtures'
+TOWERS = [int(os.path.basename(p)[5:-5]) for p in glob.glob(os.path.join(content, "templates/towers/Tower*.json"))] or [0]
+_templates["Short tower"] = {"name": "Tower", "children": [
+    {"name": "Steps", "children": [{"name": f"Point {i}"} for i in range(5)]},
+    {"name": "Confetti", "children": [{"name": "Confetti 1"}]}]}
 
 
 def self_test():
