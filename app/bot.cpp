@@ -237,7 +237,61 @@ bool Usable(const engine::Component* c) {
 
 }  // namespace
 
-Autopilot::Autopilot(engine::World& world) : world_(world) {}
+std::optional<Skill> SkillNamed(std::string_view name) {
+    for (const Skill& s : {kExpert, kCasual, kNovice}) {
+        if (name == s.name) return s;
+    }
+    return std::nullopt;
+}
+
+Autopilot::Autopilot(engine::World& world, const Skill& skill, std::uint64_t seed)
+    : world_(world), skill_(skill), seed_(seed) {
+    SetLevel(0);
+}
+
+void Autopilot::SetLevel(int level) {
+    // The seed and the level number, mixed so that neighbouring seeds or levels share nothing.
+    aimState_ =
+        seed_ * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(level) * 0xD1B54A32D192ED03ull;
+    rows_.clear();
+}
+
+double Autopilot::NextUniform() {
+    // SplitMix64: the same draws on every platform.
+    std::uint64_t z = (aimState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+float Autopilot::AimOffset(const Snapshot& look) {
+    if (!(skill_.aimError > 0.0f)) return 0.0f;
+    // New rows get their offsets front first.
+    std::vector<const Sighting*> hazards;
+    for (const Sighting& h : look.ahead) {
+        if (h.kind != Sighting::Kind::Bone) hazards.push_back(&h);
+    }
+    std::sort(hazards.begin(), hazards.end(),
+              [](const Sighting* a, const Sighting* b) { return a->minZ < b->minZ; });
+    constexpr float kRowDepth = 1.0f;
+    for (const Sighting* h : hazards) {
+        auto row = std::find_if(rows_.begin(), rows_.end(),
+                                [&](const Row& r) { return std::fabs(r.z - h->minZ) < kRowDepth; });
+        if (row != rows_.end()) {
+            row->maxZ = std::max(row->maxZ, h->maxZ);
+            continue;
+        }
+        const float offset = skill_.aimError * static_cast<float>(2.0 * NextUniform() - 1.0);
+        rows_.push_back({h->minZ, h->maxZ, offset});
+    }
+    // The first row the dog's tail has not passed.
+    const Row* next = nullptr;
+    for (const Row& r : rows_) {
+        if (r.maxZ >= look.dog.rearZ && (!next || r.z < next->z)) next = &r;
+    }
+    return next ? next->offset : 0.0f;
+}
 
 void Autopilot::Notice(std::string_view channel) {
     if (channel == "OnStart") {
@@ -336,16 +390,56 @@ void Autopilot::Steer(engine::HeadlessDriver& driver) {
     if (!Look()) return;
     GameSettings* settings = GameSettings::Instance();
     float lo = 0.0f, hi = 0.0f;
-    if (!settings || !SteeringRange(settings->_clampState, lo, hi)) return;  // hold still
-    // In a run the rig follow keeps the back rig within [-5, 5] whatever the clamp state.
-    dog_.minX = std::max(lo, -5.0f);
-    dog_.maxX = std::min(hi, 5.0f);
-    if (dog_.minX > dog_.maxX) return;
-
+    Snapshot look;
+    look.time = world_.time();
+    look.steering = settings && SteeringRange(settings->_clampState, lo, hi);
+    if (look.steering) {
+        // In a run the rig follow keeps the back rig within [-5, 5] whatever the clamp state.
+        dog_.minX = std::max(lo, -5.0f);
+        dog_.maxX = std::min(hi, 5.0f);
+        look.steering = !(dog_.minX > dog_.maxX);
+    }
     PlayerSwerve* swerve = swerve_.Get();
     PlayerMovement* movement = movement_.Get();
     lane.moveSpeed = movement ? movement->_moveSpeed : lane.moveSpeed;
-    plan_ = ChooseLane(dog_, sightings_, lane);
+
+    // What the decision sees: this look, or (a skill with human limits) the one taken the
+    // perception delay ago.
+    const bool limited = skill_.perceptionDelay > 0.0f || skill_.aimError > 0.0f;
+    const Snapshot* seen = &look;
+    if (limited) {
+        look.dog = dog_;
+        look.ahead = sightings_;
+        for (Sighting& s : look.ahead) s.object = nullptr;
+        looks_.push_back(std::move(look));
+        // (A microsecond's slack: the delay is a float, the game's time a sum of frame times.)
+        const double due = world_.time() - static_cast<double>(skill_.perceptionDelay) + 1e-6;
+        while (looks_.size() > 1 && looks_[1].time <= due) looks_.pop_front();
+        seen = &looks_.front();
+    }
+    if (!seen->steering) return;  // hold still
+    // The aim error: the thumb takes the dog to be that far off where it is.
+    const float offset = limited ? AimOffset(*seen) : 0.0f;
+    if (limited) {
+        DogView misjudged = seen->dog;
+        misjudged.x = std::clamp(seen->dog.x - offset, seen->dog.minX, seen->dog.maxX);
+        plan_ = ChooseLane(misjudged, seen->ahead, lane);
+    } else {
+        plan_ = ChooseLane(dog_, sightings_, lane);
+    }
+
+    // Where the thumb takes the dog to be, and where it wants it next.
+    float believed = dog_.x;
+    float aim = plan_.nextX;
+    if (limited) {
+        believed = seen->dog.x - offset;
+        for (const Snapshot& s : looks_) believed += s.asked;
+        // The dog has run on since the look: the plan's x for the stage it is in now.
+        const double run = (world_.time() - seen->time) * static_cast<double>(lane.moveSpeed);
+        const auto stage = static_cast<std::size_t>(
+            std::max(0.0, std::floor(run / static_cast<double>(lane.stageLength) + 1e-6)));
+        if (!plan_.path.empty()) aim = plan_.path[std::min(stage, plan_.path.size() - 1)];
+    }
 
     // The steering moves the back rig by the fraction min(1, dt × smoothness) of
     // _swerveSpeed × drag / screen width each frame and drops the rest, so the drag that
@@ -355,7 +449,7 @@ void Autopilot::Steer(engine::HeadlessDriver& driver) {
     const float gain = fraction * swerve->_swerveSpeed / screen.x;
     if (!(gain > 0.0f)) return;
     const float limit = lane.maxLateralSpeed * dt;
-    const float want = std::clamp(plan_.nextX - dog_.x, -limit, limit);
+    const float want = std::clamp(aim - believed, -limit, limit);
     const float drag = want / gain;
     if (std::fabs(drag) < 0.5f) return;
     const float x = pointer_.x + drag;
@@ -365,7 +459,9 @@ void Autopilot::Steer(engine::HeadlessDriver& driver) {
         Up(driver);
         return;
     }
+    const float from = pointer_.x;
     Move(driver, {x, pointer_.y});
+    if (limited) looks_.back().asked = (pointer_.x - from) * gain;
 }
 
 bool Autopilot::Look() {
@@ -374,6 +470,7 @@ bool Autopilot::Look() {
         swerve = world_.FindObjectOfType<PlayerSwerve>();
         swerve_ = swerve;
         hits_.clear();
+        looks_.clear();
         movement_ = swerve ? swerve->gameObject().GetComponent<PlayerMovement>() : nullptr;
     }
     engine::BoxCollider* box = box_.Get();

@@ -27,8 +27,26 @@
 // The round's channels reach it through Notice (the program forwards every raise). Each hazard
 // the dog runs into is logged (info, subsystem "autopilot"), so a trace shows what went wrong
 // where.
+//
+// A skill (--bot=expert|casual|novice) gives it two human limits and nothing else: the same
+// lane choice with the same settings plays every skill.
+// - Perception delay D: each frame it decides from the look it took D seconds earlier (the
+//   dog, its steering limits and what lay ahead then). What it has dragged since, it knows,
+//   as a thumb knows where it is: it takes the dog to be where that look saw it plus the
+//   travel its own drags have asked for since, and steers for the plan's x at the stage the
+//   dog has run on to meanwhile.
+// - Aim error e: each row of hazards (the obstacles and droppings whose fronts lie within a
+//   unit of each other along the track) gets one offset, uniform in [-e, +e], drawn in the
+//   order the rows come into view from a generator seeded by the seed and the level number;
+//   while a row is the next one ahead of the dog's tail, the thumb takes the dog to be that far
+//   off where it is (to the left for a positive offset), so it passes the row that far off
+//   the plan's line.
+// The expert (no delay, no error) plays exactly as the autopilot always has.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -112,9 +130,29 @@ struct LanePlan {
 [[nodiscard]] LanePlan ChooseLane(const DogView& dog, const std::vector<Sighting>& ahead,
                                   const LaneSettings& settings = {});
 
+/// A playtesting machine's human limits. The settings of the three skills are fixed: levels
+/// are tuned against them.
+struct Skill {
+    const char* name = "expert";
+    float perceptionDelay = 0.0f;  ///< seconds between a look and the decision made from it
+    float aimError = 0.0f;         ///< units: the largest offset of a row's aim
+};
+inline constexpr Skill kExpert{"expert", 0.0f, 0.0f};
+inline constexpr Skill kCasual{"casual", 0.3f, 0.4f};
+inline constexpr Skill kNovice{"novice", 0.45f, 0.8f};
+
+/// The skill of that name ("expert", "casual", "novice"), or none.
+[[nodiscard]] std::optional<Skill> SkillNamed(std::string_view name);
+
 class Autopilot {
 public:
-    explicit Autopilot(engine::World& world);
+    /// An expert, unless told otherwise; `seed` and the level number seed the aim error.
+    explicit Autopilot(engine::World& world, const Skill& skill = kExpert, std::uint64_t seed = 0);
+
+    /// The level about to be played (a new round): the aim error's draws start again from
+    /// the generator seeded by the seed and this number.
+    void SetLevel(int level);
+    [[nodiscard]] const Skill& skill() const { return skill_; }
 
     /// Takes note of a raised channel: "OnStart" opens the round for the press that starts
     /// the run; "OnAwake" and "OnEnd" close it.
@@ -143,7 +181,19 @@ public:
     [[nodiscard]] glm::vec2 pointer() const { return pointer_; }
 
 private:
+    /// One look as a delayed decision uses it.
+    struct Snapshot {
+        double time = 0.0;
+        DogView dog;
+        bool steering = false;        // the steering took drags when the look was taken
+        std::vector<Sighting> ahead;  // objects cleared: they may be gone by the time it is used
+        float asked = 0.0f;           // the back rig travel the drag made after this look asked for
+    };
     void Steer(engine::HeadlessDriver& driver);
+    /// The aim offset for the look `s`: the next row's ahead of the dog's tail (rows first seen
+    /// in it get theirs).
+    float AimOffset(const Snapshot& s);
+    [[nodiscard]] double NextUniform();
     void Tap(engine::HeadlessDriver& driver);
     /// Gathers the dog and what lies ahead of it; false when there is no dog to steer.
     bool Look();
@@ -163,6 +213,14 @@ private:
     [[nodiscard]] glm::vec2 ToReal(glm::vec2 logical) const;
 
     engine::World& world_;
+    Skill skill_;
+    std::uint64_t seed_ = 0;
+    std::uint64_t aimState_ = 0;  // the aim error's generator
+    struct Row {
+        float z = 0.0f, maxZ = 0.0f, offset = 0.0f;
+    };
+    std::vector<Row> rows_;       // the hazard rows seen this round, with their offsets
+    std::deque<Snapshot> looks_;  // the delayed looks, oldest first
     std::function<void(const engine::PointerScriptEvent&)> recorder_;
 
     bool roundOpen_ = false;  // OnStart seen, no OnAwake or OnEnd since

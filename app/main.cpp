@@ -170,7 +170,10 @@ int Run(const dogrun::Options& options) {
     int rounds = 0, won = 0, lost = 0;
     std::uint64_t lastRoundEnd = 0;
     std::unique_ptr<dogrun::Autopilot> bot;
-    if (options.bot) bot = std::make_unique<dogrun::Autopilot>(world);
+    if (options.bot) {
+        bot = std::make_unique<dogrun::Autopilot>(world, *dogrun::SkillNamed(options.botSkill),
+                                                  options.seed.value_or(0));
+    }
     GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable* payload) {
         if (trace) trace->Raise(channel.name(), payload);
         if (bot) bot->Notice(channel.name());
@@ -190,13 +193,13 @@ int Run(const dogrun::Options& options) {
         }
     });
     Quorrin::Managers::LevelManager::SetLevelObserver([&](const Quorrin::Scriptable::Level& level) {
-        if (!trace) return;
         int number = 0;
         try {
             number = std::stoi(level.name());
         } catch (const std::exception&) {
         }
-        trace->Level(number, level.path());
+        if (bot) bot->SetLevel(number);
+        if (trace) trace->Level(number, level.path());
     });
 
     auto cleanUp = [&] {

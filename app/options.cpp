@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "app/bot.h"
+
 namespace dogrun {
 
 namespace {
@@ -59,7 +61,7 @@ std::string UsageText() {
            "  --headless          no window, fixed 1/60 s frames, as fast as the CPU goes\n"
            "  --scene N           start at build index N instead of 0\n"
            "  --window WxH        the window's size in real pixels (default 540x960)\n"
-           "  --bot               an autopilot plays\n"
+           "  --bot[=SKILL]       an autopilot plays: expert (the default), casual or novice\n"
            "  --input FILE        replay a pointer script (JSON lines)\n"
            "  --record FILE       write the pointer script of this run\n"
            "  --levels N          stop after N rounds have ended\n"
@@ -92,6 +94,13 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a.rfind("--bot=", 0) == 0) {
+            const std::string skill = a.substr(6);
+            if (!SkillNamed(skill)) {
+                return engine::Error{"--bot= expects expert, casual or novice, got \"" + skill + "\""};
+            }
+            o.bot = true;
+            o.botSkill = skill;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--scene") {

@@ -15,6 +15,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool bot = false;
+    std::string botSkill = "expert";  ///< --bot=SKILL: expert, casual or novice
     bool checkContent = false;
     std::optional<int> scene;             ///< build index to start at (default 0)
     std::optional<std::uint64_t> frames;  ///< stop after this many frames

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -425,6 +427,94 @@ TEST_F(BotTest, AfterTheRunItLetsGoAndTapsTheEndPanelNotTheHud) {
     ASSERT_EQ(next->frames.size(), 1u);
     EXPECT_LE(next->frames[0], shown + 5);
     EXPECT_TRUE(mute->frames.empty());
+}
+
+// --- Skills ----------------------------------------------------------------------------
+
+TEST(SkillTest, ThreeNamedSkillsDifferOnlyInTheirHumanLimits) {
+    struct Case {
+        const char* name;
+        float delay, aim;
+    };
+    for (const Case& c :
+         {Case{"expert", 0.0f, 0.0f}, Case{"casual", 0.3f, 0.4f}, Case{"novice", 0.45f, 0.8f}}) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Skill> skill = SkillNamed(c.name);
+        ASSERT_TRUE(skill);
+        EXPECT_EQ(skill->perceptionDelay, c.delay);
+        EXPECT_EQ(skill->aimError, c.aim);
+    }
+    EXPECT_FALSE(SkillNamed("Expert"));
+    EXPECT_FALSE(SkillNamed(""));
+}
+
+/// One course for one machine: the dog at x = 0 and a ball straight ahead at z = 40.
+struct BallAhead : BotTest {
+    BallAhead(const Skill& skill, std::uint64_t seed, int level) : pilot(world, skill, seed) {
+        pilot.SetLevel(level);
+        pilot.SetRecorder([this](const engine::PointerScriptEvent& e) {
+            if (e.kind == Kind::Move && !firstMove) firstMove = e.frame;
+        });
+        AddDog();
+        AddPieces({Ball("Ball", 0, 40)});
+        pilot.Notice("OnStart");
+        for (int i = 0; i < 240; ++i) {
+            pilot.BeforeFrame(driver);
+            driver.Step();
+            // Where the back rig is as the dog's front (1.5 ahead of its root) reaches the ball.
+            if (!passedAt && backRig->transform().position().z + 1.5f >= 39.0f) passedAt = DogX();
+            const engine::Transform& t = collider->transform();
+            const auto* box = collider->GetComponent<engine::BoxCollider>();
+            for (engine::Collider* c : engine::Physics::OverlapBox(
+                     world, t.TransformPoint(box->center()), 0.5f * box->size() * t.lossyScale())) {
+                if (&c->gameObject() != collider) touched.insert(c->gameObject().name());
+            }
+        }
+    }
+    void TestBody() override {}
+    [[nodiscard]] bool HitTheBall() const { return touched.count("Ball") > 0; }
+
+    Autopilot pilot;
+    std::uint64_t firstMove = 0;
+    std::optional<float> passedAt;
+};
+
+TEST(SkillTest, ADelayedMachineStartsToSteerItsDelayLaterAndStillPassesALoneBall) {
+    std::uint64_t expertMove = 0;
+    for (const Skill& skill : {kExpert, kCasual, kNovice}) {
+        SCOPED_TRACE(skill.name);
+        // No aim error here: the delay alone.
+        const BallAhead course({skill.name, skill.perceptionDelay, 0.0f}, 1, 1);
+        ASSERT_NE(course.firstMove, 0u);
+        if (skill.perceptionDelay == 0.0f) expertMove = course.firstMove;
+        EXPECT_EQ(course.firstMove, expertMove + static_cast<std::uint64_t>(
+                                                     std::lround(skill.perceptionDelay * 60.0f)));
+        EXPECT_FALSE(course.HitTheBall());
+        // What it has dragged since its look it counts as done: no swinging across the track.
+        EXPECT_LE(std::fabs(*course.passedAt), 2.5f);
+    }
+}
+
+TEST(SkillTest, TheAimErrorIsOneOffsetPerRowDrawnFromTheSeedAndTheLevel) {
+    const Skill aim{"aim", 0.0f, 0.8f};
+    const BallAhead expert(kExpert, 1, 1);
+    ASSERT_TRUE(expert.passedAt);
+    // The lane beside the ball, off by the offset (which may also have tipped the plan to the
+    // other side of the ball).
+    auto offset = [&](std::uint64_t seed, int level) {
+        const BallAhead course(aim, seed, level);
+        const float x = *course.passedAt;
+        return x - std::copysign(std::fabs(*expert.passedAt), x);
+    };
+    const float first = offset(1, 1);
+    EXPECT_EQ(offset(1, 1), first) << "the same seed and level, the same aim";
+    std::set<float> offsets{first};
+    for (const auto& [seed, level] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 7}}) {
+        const float o = offset(static_cast<std::uint64_t>(seed), level);
+        EXPECT_LE(std::fabs(o), 0.8f + 1e-3f);
+        offsets.insert(o);
+    }
+    EXPECT_EQ(offsets.size(), 4u) << "another seed or level, another aim";
 }
 
 }  // namespace
