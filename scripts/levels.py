@@ -136,22 +136,23 @@ level(1, "steering: drag to collect bones", 6, [
     (G, "Bones 2", "A slant to the right: drag to follow it.", line(0.6, 3.2, 4)),
     (G, "Bones 3", "And back across to the left.", line(2, -3, 5)),
     (G, "Bones 4", "A wide S along the left.", curve([-3.4, -3.8, -3.4, -2.4])),
-    (12, "Ball 1", "One ball in the middle, seen from far off: either side is open.", row((BALL, 0))),
+    (12, "Hydrant 1", "One hydrant in the middle, seen from far off: either side is open.", row((HYDRANT, 0))),
     (G, "Bones 5", "Round it on the right, then in to the middle.", line(3, 0.5, 4)),
     (G, "Bones 6", "Home along the centre.", line(0, 0, 3)),
 ], finish_gap=15)
 
 level(2, "obstacles: go round hydrants and balls", 8, [
     (0, "Bones 1", "A line on the right to start.", line(2.5, 2.5, 3)),
-    (G, "Bones 2", "It drifts to the middle.", line(2, 0, 3)),
+    (G, "Bones 2", "It keeps to the right, clear of what comes.", line(2.8, 3.2, 3)),
     (13, "Gate 1", "Two hydrants in the middle: wide lanes on both sides.", row((HYDRANT, -0.8), (HYDRANT, 0.8))),
-    (G, "Bones 3", "Collect along the left.", line(-3, -3, 3)),
+    (G, "Bones 3", "Back towards the middle.", line(3, 1, 3)),
     (G, "Gate 2", "A ball on the left, the middle is open.", row((BALL, -3))),
-    (G, "Bones 4", "Through the middle.", line(-0.5, 1, 3)),
+    (G, "Bones 4", "Through the middle.", line(1, 0, 3)),
     (G, "Gate 3", "Hydrant and ball: the lane between them.", row((HYDRANT, -2.6), (BALL, 2.6))),
-    (G, "Bones 5", "A curve out to the right.", curve([0, 1.2, 2.4, 3.2])),
-    (G, "Gate 4", "A ball on the right, then the centre line is free again.", row((BALL, 3.2), (HYDRANT, -1))),
-    (G, "Bones 6", "Last bones on the left.", line(-2.6, -1.6, 3)),
+    (G, "Bones 5", "A curve along the middle.", curve([0, 0, 0.4, 0.8])),
+    (G, "Gate 4", "A ball on the right, a hydrant on the left: the middle stays open.",
+     row((BALL, 3.2), (HYDRANT, -1.6))),
+    (G, "Bones 6", "Last bones, out to the right.", line(1.6, 2.6, 3)),
     (12, "Gate 5", "The last hydrant on the centre line.", row((HYDRANT, 0))),
 ])
 
@@ -181,9 +182,9 @@ level(4, "a petting hand holds the dog and fills the hearts", 12, [
     (G, "Droppings 1", "A dropping beside the line.", row((POOP, 1)) + curve([-1.5], dz=1.5)),
     (G, "Bones 6", "", line(-2, -3.2, 3)),
     (15, "Hand 2", "A hand on the left this time.", hand("Right")),
-    (G, "Bones 7", "", line(-3, -0.5, 4)),
-    (G, "Gate 3", "Hydrants left and centre; the right is open.", row((HYDRANT, -3.6), (HYDRANT, 0.6))),
-    (G, "Bones 8", "", line(2.6, 2.6, 2)),
+    (G, "Bones 7", "", line(-3.2, -2, 4)),
+    (G, "Gate 3", "Hydrants on the right; the left is open.", row((HYDRANT, 0.4), (HYDRANT, 3.6))),
+    (G, "Bones 8", "", line(-2.2, -1.2, 2)),
 ])
 
 level(5, "a tunnel takes the steering and picks the exit", 14, [
@@ -225,14 +226,14 @@ level(7, "a hydrant slalom", 15, [
     (13, "Gate 1", "A ball on the right.", row((BALL, 3), (HYDRANT, -3.8))),
     (G, "Bones 2", "", line(0, -2.4, 4)),
     (G, "Slalom 1", "The slalom: hydrants left, right, left, each leaving one side open.",
-     wall(-1.2, 5.0, dz=0) + wall(-5.0, 1.0, dz=10) + wall(-1.0, 5.0, dz=20)),
+     wall(-1.2, 5.0, dz=0) + wall(-5.0, 1.0, dz=18) + wall(-1.2, 5.0, dz=36)),
     (G, "Bones 3", "", line(-3, -1, 2)),
     (15, "Hand 1", "A petting hand on the right.", hand("Pet")),
     (G, "Bones 4", "", line(3, 1, 2)),
     (G, "Gate 2", "", row((PIPE, -2.4), (HYDRANT, 3.6))),
     (G, "Bones 5", "", line(1.4, 1.4, 2)),
-    (G, "Slalom 2", "A second, tighter slalom.",
-     wall(-5.0, 0.4, dz=0) + wall(-0.8, 5.0, dz=9) + wall(-5.0, 1.2, dz=18)),
+    (G, "Slalom 2", "A tighter slalom: the long dog keeps to the channel the hydrants leave.",
+     wall(-5.0, -0.9, dz=0) + wall(0.9, 5.0, dz=9) + wall(-5.0, -0.9, dz=18)),
     (G, "Bones 6", "", line(3.2, 2.2, 3)),
 ])
 
@@ -266,8 +267,8 @@ level(9, "the wide tunnel exits", 17, [
     (G, "Bones 5", "", line(-0.3, -0.3, 2)),
     (15, "Tunnel 2", "A wide exit on the left.", tunnel("BigLeft", 5, after=[(BONE, -2.4, 3)])),
     (G, "Bones 6", "", line(-1.4, -3.2, 2)),
-    (G, "Gate 3", "", row((PIPE, 0.4), (BALL, -3.6))),
-    (G, "Bones 7", "", line(3, 3, 2)),
+    (G, "Gate 3", "", row((BALL, 1.6), (HYDRANT, 4.2))),
+    (G, "Bones 7", "", line(-2, -2, 2)),
     (12, "Gate 4", "Hydrants across the right.", wall(-0.2, 5)),
 ])
 
@@ -287,8 +288,8 @@ level(10, "a hand straight after a tunnel exit", 18, [
     (G, "Bones 6", "", line(2.6, 2.6, 2)),
     (15, "Tunnel 2", "Out to the right, a pet hand right after.", tunnel("Right", 4)),
     (8, "Hand 2", "", hand("Pet")),
-    (G, "Bones 7", "", line(3, 1, 2)),
-    (12, "Gate 4", "A hydrant wall with one door on the left.", gate((-3, 2.6))),
+    (G, "Bones 7", "", line(3.2, 2.6, 2)),
+    (12, "Gate 4", "A hydrant wall with one door.", gate((2.4, 2.6))),
 ])
 
 level(11, "a risk-or-reward split: bones in the narrow lane", 18, [
@@ -326,7 +327,7 @@ level(12, "droppings woven through a bone line", 19, [
     (G, "Bones 5", "", line(0.4, 0.4, 2)),
     (G, "Gate 3", "", gate((0.4, 2.4), (4, 1.6))),
     (G, "Bones 6", "", line(0.4, -2.4, 2)),
-    (G, "Droppings 1", "", row((POOP, -0.8), (POOP, 1.8)) + row((POOP, -3.6), dz=3.5)),
+    (G, "Droppings 1", "", row((POOP, -0.8), (POOP, 1.8))),
     (G, "Bones 7", "", line(-2.4, -2.4, 2)),
     (12, "Gate 4", "", row((BALL, -2.4), (PIPE, 2.4))),
 ])
@@ -336,14 +337,14 @@ level(13, "a pipe chicane", 19, [
     (13, "Gate 1", "", row((BALL, -3.4), (HYDRANT, 0.8))),
     (G, "Bones 2", "", line(3, 1, 2)),
     (G, "Chicane 1", "Pipes from alternate sides, close together: steer in an S.",
-     row((PIPE, -3.5), (PIPE, -0.6)) + row((PIPE, 3.5), (PIPE, 0.6), dz=6) + row((PIPE, -3.5), (PIPE, -0.6), dz=12)),
+     row((PIPE, -3.5), (PIPE, -0.6)) + row((PIPE, 3.5), (PIPE, 0.6), dz=16) + row((PIPE, -3.5), (PIPE, -0.6), dz=32)),
     (G, "Bones 3", "", line(2.2, 2.2, 2)),
     (15, "Tunnel 1", "", tunnel("Left", 5, bones=[3, 7])),
     (G, "Bones 4", "", line(-3.6, -1.2, 2)),
     (G, "Gate 2", "", gate((-1.2, 2.2), (3.6, 2))),
     (G, "Bones 5", "", line(-1.2, -1.2, 2)),
-    (G, "Chicane 2", "A tighter chicane of pipe and hydrants.",
-     row((PIPE, 1.2), (HYDRANT, 4.4)) + row((PIPE, -1.2), (HYDRANT, -4.4), dz=6) + row((PIPE, 2), (HYDRANT, -1.6), dz=12)),
+    (G, "Chicane 2", "Pipes from alternate sides, close together: the long dog keeps to the channel between them.",
+     row((PIPE, -2.6)) + row((PIPE, 2.4), dz=6) + row((PIPE, -2.6), dz=12)),
     (G, "Bones 6", "", line(-3.4, -3.4, 3)),
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 7", "", line(-2.6, 0.4, 4)),
@@ -376,13 +377,13 @@ level(15, "two gates close together: the long dog must fit both", 20, [
     (13, "Gate 1", "", row((PIPE, 2.8), (BALL, -1.8))),
     (G, "Bones 2", "", line(0.6, 0.6, 2)),
     (G, "Squeeze 1", "Two gates four units apart, their doors offset: the long body spans both.",
-     gate((0.8, 2.2)) + gate((-0.4, 2.2), dz=4)),
+     gate((0.6, 2.2)) + gate((-0.1, 2.2), dz=4)),
     (G, "Bones 3", "", line(0, -2, 2)),
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 4", "", line(-3, -1, 3)),
     (G, "Gate 2", "", gate((-1, 2), (3.4, 2.4))),
     (G, "Bones 5", "", line(-1, 1.6, 3)),
-    (G, "Squeeze 2", "Again, further right.", gate((2.2, 2.2)) + gate((3.4, 2.2), dz=4)),
+    (G, "Squeeze 2", "Again, further right.", gate((2.6, 2.2)) + gate((3.2, 2.2), dz=4)),
     (G, "Bones 6", "", line(3, 3, 3)),
     (15, "Tunnel 1", "", tunnel("BigRight", 5, bones=[3, 7])),
     (G, "Bones 7", "", line(1, 1, 3)),
@@ -424,7 +425,7 @@ level(17, "a funnel of balls", 21, [
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 7", "", line(-3, -1, 3)),
     (G, "Funnel 2", "A second funnel, opening to the right.",
-     gate((-1, 3.6), kind=BALL) + gate((1.4, 2.2), kind=BALL, dz=7)),
+     gate((0, 3.6), kind=BALL) + gate((0.6, 2.2), kind=BALL, dz=7)),
     (G, "Bones 8", "", line(1.4, 1.4, 3)),
 ])
 
@@ -453,8 +454,8 @@ level(19, "the gauntlet: a slalom with bones in its doors", 22, [
     (13, "Gate 1", "", gate((-2, 2.4), (2.8, 2))),
     (G, "Bones 2", "", line(-2, 0, 2)),
     (G, "Gauntlet 1", "Hydrant walls with one door each, a bone in every door.",
-     gate((1, 2)) + [(BONE, 1, 0)] + gate((-1.4, 2), dz=9) + [(BONE, -1.4, 9)]
-     + gate((1.6, 2), dz=18) + [(BONE, 1.6, 18)]),
+     gate((0.5, 2.2)) + [(BONE, 0.5, 0)] + gate((0, 2.2), dz=9) + [(BONE, 0, 9)]
+     + gate((0.5, 2.2), dz=18) + [(BONE, 0.5, 18)]),
     (G, "Bones 3", "", line(1.6, 3.2, 2)),
     (15, "Tunnel 1", "", tunnel("BigLeft", 4, bones=[3])),
     (G, "Bones 4", "", line(0, -2, 2)),
@@ -463,9 +464,9 @@ level(19, "the gauntlet: a slalom with bones in its doors", 22, [
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 6", "", line(-3, -0.6, 3)),
     (G, "Gauntlet 2", "A faster gauntlet of balls.",
-     gate((-0.6, 2.2), kind=BALL) + gate((1.8, 2.2), kind=BALL, dz=9) + gate((-0.8, 2.2), kind=BALL, dz=18)),
+     gate((-0.2, 2.4), kind=BALL) + gate((0.4, 2.4), kind=BALL, dz=9) + gate((-0.2, 2.4), kind=BALL, dz=18)),
     (G, "Bones 7", "", line(-0.8, -0.8, 3)),
-    (12, "Gate 3", "", gate((-3.6, 2.0), (1.8, 2.0))),
+    (12, "Gate 3", "", gate((-3.6, 2.0), (0.1, 2.2))),
 ])
 
 level(20, "the grand tour: every piece, and a last staircase of gates", 23, [
@@ -475,14 +476,14 @@ level(20, "the grand tour: every piece, and a last staircase of gates", 23, [
     (15, "Tunnel 1", "", tunnel("Right", 4, bones=[3])),
     (G, "Gate 2", "", gate((3.6, 2.2), (-0.6, 2))),
     (G, "Bones 3", "", line(3.2, 1.2, 3)),
-    (G, "Slalom 1", "", gate((1, 2)) + gate((-1, 2), dz=9)),
+    (G, "Slalom 1", "", gate((0.6, 2.2)) + gate((0, 2.2), dz=9)),
     (G, "Bones 4", "", line(-1, -3, 3)),
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 5", "", line(-3, 0, 3)),
     (G, "Droppings 1", "", row((POOP, 0), (POOP, -2.2)) + row((POOP, 2), dz=3) + curve([1], dz=0)),
     (G, "Bones 6", "", line(1, 1, 3)),
-    (G, "Staircase 1", "The staircase: three gates whose doors step right.",
-     gate((-0.6, 2.0)) + gate((1.2, 2.0), dz=9) + gate((3, 2.0), dz=18)),
+    (G, "Staircase 1", "The staircase: three gates whose doors step right, a narrow channel for the long dog.",
+     gate((0.4, 2.2)) + gate((0.8, 2.2), dz=9) + gate((1.2, 2.2), dz=18)),
     (G, "Bones 7", "", line(3, 2, 2)),
 ])
 
@@ -712,12 +713,77 @@ def outputs():
     return files
 
 
+LATERAL = 8.0   # units/s sideways a player manages comfortably (the steering does more)
+CLEAR = 0.45 + 0.2  # the dog's half-width and a little room, from a hazard's edge
+
+
+def comfort(lv):
+    """Where the level asks more than a comfortable run gives: a row whose door the dog cannot
+    reach from the last row's door. The dog's collider is one box at its back rig's x, as long
+    as the dog (3 units and one per bone): while any row lies alongside the body it cannot move
+    sideways past it, so rows closer than the body share a door, and a move between doors
+    needs the stretch between the tail leaving one row and the head meeting the next."""
+    sections, finish, facts = layout(lv)
+    pieces, resets = [], []
+    for _, sec in sections:
+        z0 = sec["position"][2]
+        for k in sec["children"]:
+            t, x, z = k["template"], k["position"][0], z0 + k["position"][2]
+            kind = next((n for n, tp in TEMPLATE.items() if tp == t), None)
+            if kind:
+                pieces.append((kind, x, z))
+            elif "hands/" in t:
+                resets.append((z + 2.5, HAND_HOLD[t.split("Hand")[-1]], 0))
+            elif t.endswith("TunnelExit"):
+                wall = next(c for c in sec["children"] if "TunnelWall" in c["template"])["template"]
+                lane = {"TunnelWallLeft": (-5, -2.5), "TunnelWallRight": (2.5, 5),
+                        "TunnelWallBigLeft": (-5, 0.5), "TunnelWallBigRight": (-0.5, 5)}[wall.split("/")[-1]]
+                resets.append((z, lane, 1))
+    hazards = sorted((p for p in pieces if p[0] != BONE), key=lambda p: p[2])
+    rows = []
+    for p in hazards:
+        if rows and p[2] - rows[-1][-1][2] < 1.5:
+            rows[-1].append(p)
+        else:
+            rows.append([p])
+    bones_before = lambda z: sum(1 for k, _, bz in pieces if k == BONE and bz < z)
+    allowed_prev, z_prev, notes = [(-5.0, 5.0)], -10.0, []
+    for r in rows:
+        z = min(p[2] - HALF_Z[p[0]] for p in r)
+        length = 3 + bones_before(z)
+        for rz, lane, front in resets:
+            if z_prev < rz < z:
+                allowed_prev = [lane] if isinstance(lane, tuple) else [(lane, lane)]
+                # a hand lets go when the tail leaves it, a tunnel's exit when the head meets it
+                z_prev = rz - length * front
+        budget = max(0.0, (z - z_prev - length) / 10.0) * LATERAL
+        reach = [(a - budget, b + budget) for a, b in allowed_prev]
+        free, x = [], -5.0
+        for a, b in sorted((px - HALF_X[k] - CLEAR + 0.45, px + HALF_X[k] + CLEAR - 0.45) for k, px, _ in r):
+            if a > x:
+                free.append((x, a))
+            x = max(x, b)
+        free.append((x, 5.0))
+        # the dog's centre must keep CLEAR from each edge; the kerb leaves it 0.45
+        doors = [(a + (CLEAR if a > -5 else 0.45), b - (CLEAR if b < 5 else 0.45)) for a, b in free]
+        doors = [(a, b) for a, b in doors if b >= a]
+        ok = [(max(a, c), min(b, d)) for a, b in reach for c, d in doors if min(b, d) >= max(a, c)]
+        if not ok:
+            notes.append(f"row at z {z:.0f} (dog {length} long): no door within reach "
+                         f"({', '.join(f'{a:.1f}..{b:.1f}' for a, b in doors)})")
+            ok = doors
+        allowed_prev, z_prev = ok, max(p[2] + HALF_Z[p[0]] for p in r)
+    return notes
+
+
 def summary():
     print("level  length  bones  P  spare  first hazard  hazards")
     for lv in LEVELS:
         f = lv["facts"]
         print(f"{lv['n']:5}  {lv['finish']:6.1f}  {f['bones']:5}  {lv['points']:2}  {f['bones'] - lv['points'] + 1:5}"
               f"  {f['first_hazard']:12.1f}  {f['hazards']} hands {f['hands']} tunnels {f['tunnels']}")
+        for note in comfort(lv):
+            print("       " + note)
 
 
 def main():
