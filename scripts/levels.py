@@ -144,15 +144,16 @@ level(1, "steering: drag to collect bones", 6, [
 level(2, "obstacles: go round hydrants and balls", 8, [
     (0, "Bones 1", "A line on the right to start.", line(2.5, 2.5, 3)),
     (G, "Bones 2", "It keeps to the right, clear of what comes.", line(2.8, 3.2, 3)),
-    (13, "Gate 1", "Two hydrants in the middle: wide lanes on both sides.", row((HYDRANT, -0.8), (HYDRANT, 0.8))),
-    (G, "Bones 3", "Back towards the middle.", line(3, 1, 3)),
-    (G, "Gate 2", "A ball on the left, the middle is open.", row((BALL, -3))),
-    (G, "Bones 4", "Through the middle.", line(1, 0, 3)),
-    (G, "Gate 3", "Hydrant and ball: the lane between them.", row((HYDRANT, -2.6), (BALL, 2.6))),
-    (G, "Bones 5", "A curve along the middle.", curve([0, 0, 0.4, 0.8])),
+    (13, "Gate 1", "Two hydrants left of the middle: the bones kept the dog clear of them.",
+     row((HYDRANT, -1.4), (HYDRANT, 0))),
+    (G, "Bones 3", "Along the right.", line(3, 2.4, 3)),
+    (G, "Gate 2", "A ball on the left, far from the line.", row((BALL, -3.2))),
+    (G, "Bones 4", "In towards the middle.", line(1.6, 0.6, 3)),
+    (G, "Gate 3", "Hydrant and ball: the lane between them.", row((HYDRANT, -2.8), (BALL, 3))),
+    (G, "Bones 5", "Down the middle.", line(0, 0, 4)),
     (G, "Gate 4", "A ball on the right, a hydrant on the left: the middle stays open.",
-     row((BALL, 3.2), (HYDRANT, -1.6))),
-    (G, "Bones 6", "Last bones, out to the right.", line(1.6, 2.6, 3)),
+     row((BALL, 3.2), (HYDRANT, -2.8))),
+    (G, "Bones 6", "Last bones, a little left.", line(-0.8, -1.6, 3)),
     (12, "Gate 5", "The last hydrant on the centre line.", row((HYDRANT, 0))),
 ])
 
@@ -187,27 +188,27 @@ level(4, "a petting hand holds the dog and fills the hearts", 12, [
     (G, "Bones 8", "", line(-2.2, -1.2, 2)),
 ])
 
-level(5, "a tunnel takes the steering and picks the exit", 14, [
-    (0, "Bones 1", "A short line right of centre.", line(1, 1, 3)),
-    (G, "Bones 2", "A slant out to the left.", line(0, -3, 4)),
+level(5, "a tunnel takes the steering and picks the exit", 15, [
+    (0, "Bones 1", "A short line right of centre.", line(1, 1, 2)),
+    (G, "Bones 2", "A slant out to the left.", line(0, -3, 3)),
     (13, "Gate 1", "A hydrant pair on the right half.", row((HYDRANT, 0.8), (HYDRANT, 3.4))),
     (G, "Bones 3", "Line up with the tunnel.", line(-2, 0, 3)),
     (15, "Tunnel 1", "A tunnel: it runs the dog through, one bone inside, out to the left.",
      tunnel("Left", 5, bones=[3])),
     (G, "Bones 4", "Out of the exit lane.", line(-3.6, -2, 3)),
     (G, "Gate 2", "A ball and a hydrant.", row((BALL, -1), (HYDRANT, 3.4))),
-    (G, "Bones 5", "", line(-3, -3, 2)),
+    (G, "Bones 5", "", line(-3, -3, 1)),
     (G, "Droppings 1", "A pair of droppings across the middle.", row((POOP, -0.6), (POOP, 1.4))),
     (G, "Bones 6", "", line(-1, 2.6, 4)),
     (15, "Tunnel 2", "A second tunnel, out to the right.", tunnel("Right", 4)),
-    (G, "Bones 7", "", line(3.6, 3.6, 2)),
+    (G, "Bones 7", "", line(3.6, 3.6, 1)),
     (G, "Gate 3", "Hydrants close the centre: stay right.", wall(-4.4, 1.8)),
 ])
 
-level(6, "pipes: a wide bar across a lane", 15, [
+level(6, "pipes: a wide bar across a lane", 16, [
     (0, "Bones 1", "A long diagonal from right to left.", line(3, -2, 5)),
     (13, "Pipe 1", "A pipe across the middle: go round either end.", row((PIPE, 0))),
-    (G, "Bones 2", "", line(2.6, 2.6, 2)),
+    (G, "Bones 2", "", line(2.2, 0.2, 1)),
     (G, "Pipe 2", "Two pipes; the gap is between them.", row((PIPE, -3.2), (PIPE, 2.6))),
     (G, "Bones 3", "", line(-0.4, -0.4, 2)),
     (15, "Hand 1", "A hand on the left.", hand("Right")),
@@ -221,43 +222,44 @@ level(6, "pipes: a wide bar across a lane", 15, [
     (12, "Pipe 4", "Two pipes close the left.", row((PIPE, -3.5), (PIPE, -0.5))),
 ])
 
-level(7, "a hydrant slalom", 15, [
+level(7, "a hydrant slalom", 16, [
     (0, "Bones 1", "Centre, then right.", curve([0, 0.8, 1.6, 2.4])),
     (13, "Gate 1", "A ball on the right.", row((BALL, 3), (HYDRANT, -3.8))),
     (G, "Bones 2", "", line(0, -2.4, 4)),
     (G, "Slalom 1", "The slalom: hydrants left, right, left, each leaving one side open.",
-     wall(-1.2, 5.0, dz=0) + wall(-5.0, 1.0, dz=18) + wall(-1.2, 5.0, dz=36)),
-    (G, "Bones 3", "", line(-3, -1, 2)),
+     wall(-1.2, 5.0, dz=0) + wall(-5.0, 1.0, dz=22) + wall(-1.2, 5.0, dz=44)
+     + [(BONE, -3.1, 0), (BONE, 3, 22), (BONE, -3.1, 44)]),
+    (G, "Bones 3", "", line(-3, -1, 1)),
     (15, "Hand 1", "A petting hand on the right.", hand("Pet")),
-    (G, "Bones 4", "", line(3, 1, 2)),
+    (G, "Bones 4", "", line(3, 1, 1)),
     (G, "Gate 2", "", row((PIPE, -2.4), (HYDRANT, 3.6))),
-    (G, "Bones 5", "", line(1.4, 1.4, 2)),
+    (G, "Bones 5", "", line(1.4, 1.4, 1)),
     (G, "Slalom 2", "A tighter slalom: the long dog keeps to the channel the hydrants leave.",
-     wall(-5.0, -0.9, dz=0) + wall(0.9, 5.0, dz=9) + wall(-5.0, -0.9, dz=18)),
-    (G, "Bones 6", "", line(3.2, 2.2, 3)),
+     wall(-5.0, -1.1, dz=0) + wall(1.1, 5.0, dz=9) + wall(-5.0, -1.1, dz=18) + line(0, 0, 3, step=9)),
+    (G, "Bones 6", "", line(3.2, 2.2, 2)),
 ])
 
-level(8, "bones that lure towards a hazard", 16, [
-    (0, "Bones 1", "A line on the left, then in.", line(-2.6, -0.6, 4)),
+level(8, "bones that lure towards a hazard", 17, [
+    (0, "Bones 1", "A line on the left, then in.", line(-2.6, -0.6, 3)),
     (13, "Gate 1", "", row((HYDRANT, 1.6), (HYDRANT, 3.8))),
     (G, "Lure 1", "Bones lead straight at a hydrant: leave the line before it.",
      line(-2.5, -2.5, 3) + row((HYDRANT, -2.5), dz=9)),
-    (G, "Bones 2", "", line(0, 2, 2)),
+    (G, "Bones 2", "", line(0, 2, 1)),
     (G, "Lure 2", "A line into droppings.", line(2.6, 2.6, 3) + row((POOP, 2.6), (POOP, 0.6), dz=8.5)),
-    (G, "Bones 3", "", line(-0.8, -2.8, 2)),
+    (G, "Bones 3", "", line(-0.8, -2.8, 1)),
     (15, "Tunnel 1", "A tunnel out to the left.", tunnel("Left", 4)),
-    (G, "Bones 4", "", line(-3.8, -2, 2)),
+    (G, "Bones 4", "", line(-3.8, -2, 1)),
     (G, "Lure 3", "Bones swing right into a ball.", curve([-1, 0, 1, 2]) + row((BALL, 2.4), (HYDRANT, -3.8), dz=9.5)),
-    (G, "Bones 5", "", line(-1.2, -1.2, 2)),
+    (G, "Bones 5", "", line(-1.2, -1.2, 1)),
     (G, "Gate 2", "", row((PIPE, -3.5), (PIPE, 3.5))),
-    (G, "Bones 6", "", line(0.2, 0.2, 2)),
+    (G, "Bones 6", "", line(0.2, 0.2, 1)),
     (12, "Lure 4", "The last bones run into a pipe.", line(3, 3, 2) + row((PIPE, 3), (HYDRANT, -1), dz=7)),
 ])
 
 level(9, "the wide tunnel exits", 17, [
     (0, "Bones 1", "An S across the middle.", curve([-1.5, -0.5, 0.5, 1.5, 0.5])),
     (13, "Gate 1", "", row((BALL, -2.2), (HYDRANT, 3.8))),
-    (G, "Bones 2", "", line(1.6, 0, 2)),
+    (G, "Bones 2", "", line(1.6, 0, 1)),
     (15, "Tunnel 1", "A tunnel with a wide exit on the right.",
      tunnel("BigRight", 5, bones=[3, 7], after=[(BONE, 2.6, 3)])),
     (G, "Bones 3", "", line(2.4, 0.4, 2)),
@@ -275,8 +277,8 @@ level(9, "the wide tunnel exits", 17, [
 level(10, "a hand straight after a tunnel exit", 18, [
     (0, "Bones 1", "Far left, then across.", line(-3.4, 1.6, 5)),
     (13, "Gate 1", "", row((PIPE, -1.4), (BALL, 3.8))),
-    (G, "Bones 2", "", line(1.8, 1.8, 2)),
-    (G, "Gate 2", "", row((HYDRANT, 0), (HYDRANT, -2.6), (BALL, 3.8))),
+    (G, "Bones 2", "", line(1.8, 1.8, 1)),
+    (G, "Gate 2", "", row((HYDRANT, 0), (HYDRANT, -2.6), (BALL, 3.8)) + [(BONE, 1.7, 0)]),
     (G, "Bones 3", "", line(-1.3, -1.3, 2)),
     (15, "Tunnel 1", "A tunnel out to the left, and a hand waiting in the exit lane.",
      tunnel("Left", 4, bones=[3])),
@@ -295,14 +297,14 @@ level(10, "a hand straight after a tunnel exit", 18, [
 level(11, "a risk-or-reward split: bones in the narrow lane", 18, [
     (0, "Bones 1", "A fan to the right.", curve([0, 1, 2, 3, 3.6])),
     (13, "Gate 1", "", row((HYDRANT, -0.6), (BALL, -3.6))),
-    (G, "Bones 2", "", line(1.6, 1.6, 2)),
+    (G, "Bones 2", "", line(1.6, 1.6, 1)),
     (G, "Split 1", "The split: a wide lane on the right, bones in the narrow gap on the left.",
-     row((HYDRANT, -3.9), (HYDRANT, -1.5), (PIPE, 1.1)) + [(BONE, -2.7, 0)]),
-    (G, "Bones 3", "", line(-2.7, -1, 2)),
+     row((HYDRANT, -4.2), (HYDRANT, -1.3), (PIPE, 1.1)) + [(BONE, -2.75, 0)]),
+    (G, "Bones 3", "", line(-2.7, -1, 1)),
     (15, "Hand 1", "", hand("Pet")),
     (G, "Bones 4", "", line(2.6, 0.6, 2)),
     (G, "Split 2", "Again: three bones between two balls, or the open right edge.",
-     row((BALL, -3.6), (BALL, -0.8), (HYDRANT, 1.6)) + curve([-2.2, -2.2, -2.2], dz=-2.5)),
+     row((BALL, -4.03), (BALL, -0.4), (HYDRANT, 1.6)) + curve([-2.2, -2.2, -2.2], dz=-2.5)),
     (G, "Bones 5", "", line(-1, 1, 2)),
     (G, "Droppings 1", "", row((POOP, 1), (POOP, 3)) + row((POOP, -1), dz=3)),
     (G, "Bones 6", "", line(-2.4, -2.4, 2)),
@@ -314,13 +316,13 @@ level(11, "a risk-or-reward split: bones in the narrow lane", 18, [
 
 level(12, "droppings woven through a bone line", 19, [
     (0, "Bones 1", "A line down the right edge.", line(3.8, 3.8, 4)),
-    (13, "Gate 1", "", row((PIPE, 2.6), (HYDRANT, -1.2))),
-    (G, "Bones 2", "", line(0.4, -1.6, 2)),
+    (13, "Gate 1", "", row((PIPE, 2.6), (HYDRANT, -2.4)) + [(BONE, -0.3, 0)]),
+    (G, "Bones 2", "", line(-0.3, -1.6, 1)),
     (G, "Weave 1", "A bone line with droppings on both sides: keep exactly to it.",
      line(-1.6, -1.6, 4) + row((POOP, -3.2), (POOP, 0), dz=2.5) + row((POOP, -3.4), (POOP, 0.2), dz=6.5)),
-    (G, "Bones 3", "", line(-1, 1.6, 2)),
+    (G, "Bones 3", "", line(-1, 1.6, 1)),
     (G, "Gate 2", "", row((BALL, 0), (BALL, 3.8), (HYDRANT, -3.6))),
-    (G, "Bones 4", "", line(2, 2, 2)),
+    (G, "Bones 4", "", line(2, 2, 1)),
     (15, "Hand 1", "", hand("Left")),
     (G, "Weave 2", "Out of the hand into a weave.",
      curve([3.2, 2.4, 1.6, 0.8]) + row((POOP, 1.2), dz=1.2) + row((POOP, -0.2), dz=3.8) + row((POOP, -0.6), dz=7.5)),
@@ -333,16 +335,17 @@ level(12, "droppings woven through a bone line", 19, [
 ])
 
 level(13, "a pipe chicane", 19, [
-    (0, "Bones 1", "Two short lines, left then right.", line(-2, -2, 2) + line(2, 2, 2, dz=5)),
-    (13, "Gate 1", "", row((BALL, -3.4), (HYDRANT, 0.8))),
-    (G, "Bones 2", "", line(3, 1, 2)),
-    (G, "Chicane 1", "Pipes from alternate sides, close together: steer in an S.",
-     row((PIPE, -3.5), (PIPE, -0.6)) + row((PIPE, 3.5), (PIPE, 0.6), dz=16) + row((PIPE, -3.5), (PIPE, -0.6), dz=32)),
-    (G, "Bones 3", "", line(2.2, 2.2, 2)),
+    (0, "Bones 1", "A slant from left of centre to the right.", line(-1, 2.8, 4)),
+    (13, "Gate 1", "", row((BALL, -3.4), (HYDRANT, 0.8)) + [(BONE, 2.8, 0)]),
+    (G, "Bones 2", "", line(3, 2.8, 1)),
+    (G, "Chicane 1", "Pipes from alternate sides: steer in an S, a bone in every door.",
+     row((PIPE, -3.5), (PIPE, -0.6)) + row((PIPE, 3.5), (PIPE, 0.6), dz=20) + row((PIPE, -3.5), (PIPE, -0.6), dz=40)
+     + [(BONE, 2.9, 0), (BONE, -2.9, 20), (BONE, 2.9, 40)]),
+    (G, "Bones 3", "", line(2.2, 2.2, 1)),
     (15, "Tunnel 1", "", tunnel("Left", 5, bones=[3, 7])),
-    (G, "Bones 4", "", line(-3.6, -1.2, 2)),
-    (G, "Gate 2", "", gate((-1.2, 2.2), (3.6, 2))),
-    (G, "Bones 5", "", line(-1.2, -1.2, 2)),
+    (G, "Bones 4", "", line(-3.4, -2.2, 1)),
+    (G, "Gate 2", "", gate((-2.2, 2.4), (3.6, 2))),
+    (G, "Bones 5", "", line(-2.2, -0.2, 2)),
     (G, "Chicane 2", "Pipes from alternate sides, close together: the long dog keeps to the channel between them.",
      row((PIPE, -2.6)) + row((PIPE, 2.4), dz=6) + row((PIPE, -2.6), dz=12)),
     (G, "Bones 6", "", line(-3.4, -3.4, 3)),
@@ -373,21 +376,21 @@ level(14, "a gate waiting in the tunnel's exit lane", 20, [
 ])
 
 level(15, "two gates close together: the long dog must fit both", 20, [
-    (0, "Bones 1", "A quick zigzag.", curve([1.5, -1.5, 1.5, -1.5])),
-    (13, "Gate 1", "", row((PIPE, 2.8), (BALL, -1.8))),
-    (G, "Bones 2", "", line(0.6, 0.6, 2)),
+    (0, "Bones 1", "A quick zigzag.", curve([-1.5, 1.5, -1.5, 0.5])),
+    (13, "Gate 1", "", row((PIPE, -2.8), (BALL, 3.4))),
+    (G, "Bones 2", "", line(0.6, 0.6, 1)),
     (G, "Squeeze 1", "Two gates four units apart, their doors offset: the long body spans both.",
-     gate((0.6, 2.2)) + gate((-0.1, 2.2), dz=4)),
-    (G, "Bones 3", "", line(0, -2, 2)),
+     gate((0.5, 2.2)) + gate((0, 2.2), dz=4) + [(BONE, 0.25, 2)]),
+    (G, "Bones 3", "", line(0.3, 0.3, 2)),
     (15, "Hand 1", "", hand("Right")),
-    (G, "Bones 4", "", line(-3, -1, 3)),
-    (G, "Gate 2", "", gate((-1, 2), (3.4, 2.4))),
-    (G, "Bones 5", "", line(-1, 1.6, 3)),
-    (G, "Squeeze 2", "Again, further right.", gate((2.6, 2.2)) + gate((3.2, 2.2), dz=4)),
+    (G, "Bones 4", "", line(-3, 1, 3)),
+    (G, "Gate 2", "", gate((-1, 2), (3.0, 2.4))),
+    (G, "Bones 5", "", line(3, 2.9, 3)),
+    (G, "Squeeze 2", "Again, further right.", gate((2.6, 2.2)) + gate((3.2, 2.2), dz=4) + [(BONE, 2.9, 2)]),
     (G, "Bones 6", "", line(3, 3, 3)),
     (15, "Tunnel 1", "", tunnel("BigRight", 5, bones=[3, 7])),
     (G, "Bones 7", "", line(1, 1, 3)),
-    (12, "Gate 3", "", gate((1, 2.0), (-3.6, 2.0))),
+    (12, "Gate 3", "", gate((1, 2.4), (-3.6, 2.0))),
 ])
 
 level(16, "two tunnels back to back", 21, [
@@ -397,11 +400,11 @@ level(16, "two tunnels back to back", 21, [
     (15, "Tunnel 1", "Two tunnels: out to the left...", tunnel("Left", 4, bones=[3])),
     (G, "Bones 3", "", line(-3.6, -2, 2)),
     (G, "Tunnel 2", "... and straight into the next, out to the right.", tunnel("Right", 4, bones=[3])),
-    (G, "Bones 4", "", line(3.6, 2.4, 2)),
-    (G, "Gate 2", "", gate((2.4, 2), (-2, 2))),
+    (8, "Gate 2", "A gate close after the exit: the door is left of the lane.", gate((1.2, 2), (-3, 2))),
+    (G, "Bones 4", "", line(1.2, 2.4, 2)),
     (G, "Bones 5", "", line(-2, -2, 2)),
     (G, "Droppings 1", "", row((POOP, -0.6), (POOP, -3.6)) + row((POOP, 1.4), dz=3)),
-    (G, "Bones 6", "", line(-2.2, 0.6, 4)),
+    (G, "Bones 6", "", line(-2.2, -1.4, 4)),
     (G, "Gate 3", "", gate((0.6, 2.0))),
     (G, "Bones 7", "", line(0.6, 0.6, 2)),
     (15, "Hand 1", "", hand("Pet")),
@@ -410,15 +413,16 @@ level(16, "two tunnels back to back", 21, [
 ])
 
 level(17, "a funnel of balls", 21, [
-    (0, "Bones 1", "A slow slant to the right kerb.", line(0, 3.8, 5)),
+    (0, "Bones 1", "A slow slant to the right.", line(0, 3, 5)),
     (13, "Gate 1", "", gate((3, 2.4), (-1.6, 2.4))),
-    (G, "Bones 2", "", line(-1.6, -1.6, 2)),
+    (G, "Bones 2", "", line(3, 1.2, 2)),
     (G, "Funnel 1", "Balls narrow the track in three steps towards the middle.",
-     gate((-1.2, 5.4), kind=BALL) + gate((-0.4, 3.6), kind=BALL, dz=6) + gate((0.2, 2.2), kind=BALL, dz=12)),
+     gate((-1.2, 5.4), kind=BALL) + gate((-0.4, 3.6), kind=BALL, dz=6) + gate((0.2, 2.2), kind=BALL, dz=12)
+     + [(BONE, 0.2, 12)]),
     (G, "Bones 3", "", line(0.2, 2, 2)),
     (15, "Tunnel 1", "", tunnel("BigLeft", 4, bones=[3])),
     (G, "Bones 4", "", line(-2, -2, 2)),
-    (G, "Gate 2", "", gate((-2.6, 2), (1.8, 2))),
+    (G, "Gate 2", "", gate((-2.6, 2.4), (1.8, 2.4))),
     (G, "Bones 5", "", line(1.8, 1.8, 2)),
     (G, "Droppings 1", "", row((POOP, 1.8), (POOP, -0.4)) + row((POOP, 3.6), dz=3) + curve([3], dz=6)),
     (G, "Bones 6", "", line(1.8, -0.6, 2)),
@@ -470,8 +474,8 @@ level(19, "the gauntlet: a slalom with bones in its doors", 22, [
 ])
 
 level(20, "the grand tour: every piece, and a last staircase of gates", 23, [
-    (0, "Bones 1", "A wide S through the whole track.", curve([-3, -1.5, 0, 1.5, 3, 1.5])),
-    (13, "Gate 1", "", gate((1.5, 2.2), (-3.4, 2))),
+    (0, "Bones 1", "A wide S through the whole track.", curve([-3, -2, -1, 0, 1, 1.5])),
+    (13, "Gate 1", "", gate((1.5, 2.2), (-3.4, 2)) + [(BONE, 1.5, 0)]),
     (G, "Bones 2", "", line(1.5, 1.5, 3)),
     (15, "Tunnel 1", "", tunnel("Right", 4, bones=[3])),
     (G, "Gate 2", "", gate((3.6, 2.2), (-0.6, 2))),
@@ -481,9 +485,9 @@ level(20, "the grand tour: every piece, and a last staircase of gates", 23, [
     (15, "Hand 1", "", hand("Right")),
     (G, "Bones 5", "", line(-3, 0, 3)),
     (G, "Droppings 1", "", row((POOP, 0), (POOP, -2.2)) + row((POOP, 2), dz=3) + curve([1], dz=0)),
-    (G, "Bones 6", "", line(1, 1, 3)),
+    (G, "Bones 6", "", line(0.7, 0.7, 3)),
     (G, "Staircase 1", "The staircase: three gates whose doors step right, a narrow channel for the long dog.",
-     gate((0.4, 2.2)) + gate((0.8, 2.2), dz=9) + gate((1.2, 2.2), dz=18)),
+     gate((0.4, 2.2)) + gate((0.7, 2.2), dz=9) + gate((1.0, 2.2), dz=18)),
     (G, "Bones 7", "", line(3, 2, 2)),
 ])
 
