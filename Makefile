@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format
+.PHONY: all setup build play playtest web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format
 
 all: build
 
@@ -20,6 +20,12 @@ play: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target dogrun
 	bash scripts/play.sh
+
+# Every level played by the playtesting machines and thumbs, the table into docs/levels.md.
+playtest: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target dogrun
+	JOBS=$(JOBS) bash scripts/playtest.sh
 
 test: setup test-release test-web test-asan test-fuzz
 	@echo "make test: all stages passed"

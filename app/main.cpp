@@ -11,6 +11,8 @@
 
 #include "app/bot.h"
 #include "app/options.h"
+#include "app/playtest.h"
+#include "app/round_watch.h"
 #include "app/stand_in.h"
 #include "app/trace.h"
 #include "app/trial_level.h"
@@ -32,6 +34,7 @@
 #include "engine/platform/sqlite_prefs.h"
 #include "engine/platform/window.h"
 #include "game/content_checks.h"
+#include "game/play_events.h"
 #include "game/register.h"
 #include "sdk/analytics_queue.h"
 #include "sdk/desktop/sqlite_analytics_queue.h"
@@ -87,6 +90,10 @@ int Run(const dogrun::Options& options) {
     RegisterTypes();
     const std::string contentDir = options.content.value_or(DOGRUN_CONTENT_DIR);
     if (options.checkContent) return CheckContent(contentDir, ContentLabel(options));
+    if (options.playtestRuns) {
+        return dogrun::RunPlaytestWorker(contentDir, ContentLabel(options), *options.playtestRuns);
+    }
+    if (options.playtest) return dogrun::RunPlaytest(dogrun::PlaytestSettingsFor(options, contentDir));
     if (!options.headless) {
         if (engine::Result<void> display = engine::Window::CheckDisplay(); !display) {
             std::fprintf(stderr,
@@ -116,10 +123,16 @@ int Run(const dogrun::Options& options) {
         if (traceFile == stdout) engine::Log::SetConsoleEnabled(false);
     }
     int logSink = 0;
+    dogrun::RoundWatch watch(world);  // each round's sum-up, for the trace
     if (trace) {
         logSink = engine::Log::AddSink([&](const engine::LogRecord& r) { trace->LogRecord(r); });
         sdk::SetAnalyticsObserver([&](const sdk::AnalyticsEvent& e) {
             trace->Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
+            watch.Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
+        });
+        SetPlayObserver([&](const PlayEvent& e) {
+            trace->Play(e);
+            watch.Play(e);
         });
     }
 
@@ -175,7 +188,11 @@ int Run(const dogrun::Options& options) {
                                                   options.seed.value_or(0));
     }
     GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable* payload) {
-        if (trace) trace->Raise(channel.name(), payload);
+        if (trace) {
+            trace->Raise(channel.name(), payload);
+            watch.Raise(channel.name());
+            if (auto round = watch.TakeEnded()) trace->Round(*round);
+        }
         if (bot) bot->Notice(channel.name());
         // The game manager has just read its record: the trial level replaces its level.
         if (trialLevel && channel.name() == "OnAwake") {
@@ -199,12 +216,14 @@ int Run(const dogrun::Options& options) {
         } catch (const std::exception&) {
         }
         if (bot) bot->SetLevel(number);
+        watch.Level(number);
         if (trace) trace->Level(number, level.path());
     });
 
     auto cleanUp = [&] {
         GameEvent::SetRaiseObserver(nullptr);
         Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
+        SetPlayObserver(nullptr);
         if (logSink) engine::Log::RemoveSink(logSink);
         sdk::SetAnalyticsObserver(nullptr);
         closeStore();
@@ -229,7 +248,7 @@ int Run(const dogrun::Options& options) {
         return Usage("there is no scene with build index " + std::to_string(startScene));
     }
 
-    engine::HeadlessDriver driver(world);
+    engine::HeadlessDriver driver(world, options.frameTime.value_or(engine::World::kHeadlessFrameTime));
     if (options.input) {
         engine::Result<std::string> text = dogrun::ReadPointerScriptFile(*options.input);
         if (!text) {

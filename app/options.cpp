@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -22,6 +23,25 @@ bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& ou
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (value > max) return false;
+    out = value;
+    return true;
+}
+
+// Seconds per frame: a decimal ("0.0333") or one over a frame rate ("1/30"), above 0 and at
+// most a quarter of a second.
+bool ParseFrameTime(const std::string& text, double& out) {
+    double value = 0.0;
+    std::uint64_t rate = 0;
+    if (text.rfind("1/", 0) == 0) {
+        if (!ParseUnsigned(text.substr(2), 100000, rate) || rate == 0) return false;
+        value = 1.0 / static_cast<double>(rate);
+    } else {
+        if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) return false;
+    }
+    if (!(value > 0.0) || value > 0.25) return false;
     out = value;
     return true;
 }
@@ -70,10 +90,16 @@ std::string UsageText() {
            "  --data-dir DIR      folder of the preference store\n"
            "  --seed N            seed of the shared random generator\n"
            "  --screen WxH        headless: the real screen size to simulate (default 1080x1920)\n"
+           "  --frame-time S      headless: seconds per frame, as 0.0333 or 1/30 (default 1/60)\n"
            "  --screenshot FILE   write a PNG of the last frame\n"
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
            "  --check-content     validate the content folder and exit\n"
+           "  --playtest          play every level (or --level N) with the playtesting players\n"
+           "                      and print the table (Markdown); the store is never touched\n"
+           "  --machines REV      --playtest: the playtesting machines' commit, printed above it\n"
+           "  --jobs N            --playtest: worker processes at once (default: the CPUs)\n"
+           "  --playtest-runs L:I-J  a playtest worker: runs I to J of level L, JSON lines\n"
            "  --help              show this text\n";
 }
 
@@ -103,6 +129,26 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             o.botSkill = skill;
         } else if (a == "--check-content") {
             o.checkContent = true;
+        } else if (a == "--playtest") {
+            o.playtest = true;
+        } else if (a == "--playtest-runs" || a == "--machines") {
+            if (!value(v) || v.empty()) return missing();
+            (a == "--machines" ? o.machines : o.playtestRuns) = v;
+        } else if (a == "--frame-time") {
+            double seconds = 0.0;
+            if (!value(v)) return missing();
+            if (!ParseFrameTime(v, seconds)) {
+                return engine::Error{"--frame-time expects seconds per frame above 0 and at most 0.25 "
+                                     "(0.0333 or 1/30), got \"" + v + "\""};
+            }
+            o.frameTime = seconds;
+        } else if (a == "--jobs") {
+            std::uint64_t n = 0;
+            if (!value(v)) return missing();
+            if (!ParseUnsigned(v, 1024, n) || n == 0) {
+                return engine::Error{"--jobs expects a number of processes from 1, got \"" + v + "\""};
+            }
+            o.jobs = static_cast<int>(n);
         } else if (a == "--scene") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -169,6 +215,24 @@ engine::Result<void> CheckOptions(const Options& o) {
         return engine::Error{"--content " + *o.content + ": there is no such folder"};
     }
     if (o.checkContent) return {};
+    if (o.playtest || o.playtestRuns) {
+        const std::pair<const char*, bool> others[] = {
+            {"--bot", o.bot}, {"--input", o.input.has_value()}, {"--record", o.record.has_value()},
+            {"--screenshot", o.screenshot.has_value()}, {"--trace", o.trace.has_value()},
+            {"--frames", o.frames.has_value()}, {"--levels", o.levels.has_value()},
+            {"--scene", o.scene.has_value()}, {"--data-dir", o.dataDir.has_value()}};
+        for (const auto& [flag, given] : others) {
+            if (given) return engine::Error{std::string("--playtest plays its own rounds: it takes no ") + flag};
+        }
+        if (o.playtest && o.playtestRuns) {
+            return engine::Error{"--playtest and --playtest-runs cannot be used together"};
+        }
+        return {};
+    }
+    if (o.machines || o.jobs) return engine::Error{"--machines and --jobs go with --playtest"};
+    if (o.frameTime && !o.headless) {
+        return engine::Error{"--frame-time is for headless runs: a window's frames come from the display"};
+    }
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
     if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
         return engine::Error{

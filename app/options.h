@@ -28,6 +28,11 @@ struct Options {
     std::optional<std::string> content;
     std::optional<std::uint64_t> seed;
     std::optional<int> level;             ///< play this level as if it were the stored one
+    bool playtest = false;                ///< play the playtest table (app/playtest.h)
+    std::optional<std::string> playtestRuns;  ///< a playtest worker's runs, "LEVEL:FIRST-LAST"
+    std::optional<std::string> machines;  ///< the playtesting machines' commit, for the table
+    std::optional<int> jobs;              ///< playtest worker processes at once
+    std::optional<double> frameTime;      ///< headless: seconds per frame (default 1/60)
     int screenWidth = 1080, screenHeight = 1920;  ///< headless: the real screen simulated
     int windowWidth = 540, windowHeight = 960;
 };

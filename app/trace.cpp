@@ -66,6 +66,67 @@ void Trace::Level(int number, const std::string& asset) {
     Write(Dump(line));
 }
 
+void Trace::Play(const PlayEvent& e) {
+    switch (e.kind) {
+        case PlayEvent::Kind::Pickup: {
+            ordered_json line = Head(world_, "pickup");
+            line["kind"] = e.what == "DroppableBone" ? "thrown bone" : "bone";
+            line["bones"] = e.bones;
+            Write(Dump(line));
+            break;
+        }
+        case PlayEvent::Kind::Hit: {
+            ordered_json line = Head(world_, "hit");
+            const char* kind = e.what == "Ball Obstacle" ? "ball"
+                               : e.what == "Hydrant"     ? "hydrant"
+                               : e.what == "Pipe"        ? "pipe"
+                               : e.what == "Poop"        ? "dropping"
+                                                         : e.what.c_str();
+            line["kind"] = kind;
+            line["bones"] = e.bones;
+            line["after"] = e.after;
+            Write(Dump(line));
+            break;
+        }
+        case PlayEvent::Kind::HandEntered:
+        case PlayEvent::Kind::HandLeft: {
+            ordered_json line =
+                Head(world_, e.kind == PlayEvent::Kind::HandEntered ? "hand_entered" : "hand_left");
+            line["hearts"] = e.hearts;
+            Write(Dump(line));
+            break;
+        }
+        case PlayEvent::Kind::TunnelEntered:
+            Write(Dump(Head(world_, "tunnel_entered")));
+            break;
+        case PlayEvent::Kind::TunnelLeft:
+            Write(Dump(Head(world_, "tunnel_left")));
+            break;
+        case PlayEvent::Kind::Finish: {
+            ordered_json line = Head(world_, "finish");
+            line["bones"] = e.bones;
+            line["point"] = e.point;
+            line["points"] = e.points;
+            Write(Dump(line));
+            break;
+        }
+    }
+}
+
+void Trace::Round(const RoundResult& r) {
+    ordered_json line = Head(world_, "round");
+    line["level"] = r.level;
+    line["attempt"] = r.attempt;
+    line["outcome"] = r.won ? "win" : "lose";
+    line["bones"] = r.bones;
+    line["point"] = r.point;
+    line["points"] = r.points;
+    line["hits"] = r.hits;
+    line["hearts"] = r.hearts;
+    line["frames"] = r.frames;
+    Write(Dump(line));
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     ordered_json line = Head(world_, "summary");
     line["rounds"] = rounds;

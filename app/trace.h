@@ -1,14 +1,24 @@
 #pragma once
 // The program's trace: one JSON object per line, each with "frame" (1-based), "time"
 // (seconds of game time) and an "event": channel raises with their payloads, log records,
-// analytics events, level instantiations, and the final summary.
+// analytics events, level instantiations, the run's play events, each round's sum-up, and the
+// final summary. The play events:
+//   {"event":"pickup","kind":"bone"|"thrown bone","bones":B}              B: the count after
+//   {"event":"hit","kind":"ball"|"hydrant"|"pipe"|"dropping","bones":B,"after":A}
+//   {"event":"hand_entered","hearts":K}  {"event":"hand_left","hearts":K}  K: hearts so far
+//   {"event":"tunnel_entered"}  {"event":"tunnel_left"}
+//   {"event":"finish","bones":B,"point":N,"points":P}
+//   {"event":"round","level":L,"attempt":A,"outcome":"win"|"lose","bones":B,"point":N,
+//    "points":P,"hits":H,"hearts":K,"frames":F}
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
+#include "app/round_watch.h"
 #include "engine/core/world.h"
+#include "game/play_events.h"
 #include "template/core/tvariable.h"
 
 namespace dogrun {
@@ -22,6 +32,8 @@ public:
     void LogRecord(const engine::LogRecord& record);
     void Analytics(const std::string& name, int level, int attempt);
     void Level(int number, const std::string& asset);
+    void Play(const PlayEvent& event);
+    void Round(const RoundResult& round);
     void Summary(int rounds, int won, int lost, std::uint64_t frames);
 
 private:

@@ -67,6 +67,7 @@ void RegisterData(TypeRegistry& r) {
     r.Asset<Scriptable::Level>("Level")
         .Field("levelTemplate", &Scriptable::Level::levelTemplate)
         .Field("skybox", &Scriptable::Level::skybox)
+        .Field("introduces", &Scriptable::Level::introduces)
         .Operation("InitializeLevel", &Scriptable::Level::InitializeLevel);
 }
 

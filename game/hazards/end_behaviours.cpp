@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "game/body/ui_settings.h"
 #include "game/hazards/damage_settings.h"
+#include "game/play_events.h"
 
 void EndBehaviours::ActivateEndCam() {
     if (followCam) followCam->gameObject().SetActive(false);
@@ -48,6 +49,12 @@ void EndBehaviours::EndPlayerMovement() {
         seconds = 2.0f;
         outcome = Outcome::WinAt;
     }
+    PlayEvent finish;
+    finish.kind = PlayEvent::Kind::Finish;
+    finish.bones = boneResult;
+    finish.point = target;
+    finish.points = points;
+    ReportPlay(finish);
     engine::GameObject* point = pointPositions[static_cast<std::size_t>(target)].Get();
     if (!point) {
         engine::Log::Error("game", "EndBehaviours: point " + std::to_string(target) + " is missing");

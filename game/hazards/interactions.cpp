@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "game/body/ui_settings.h"
 #include "game/hazards/pop_water.h"
+#include "game/play_events.h"
 #include "game/player/game_settings.h"
 
 namespace {
@@ -17,11 +18,29 @@ const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
 void SetClamp(ClampState state) { GameSettings::Instance()->_clampState = state; }
 
+void ReportHit(const std::string& tag, std::int32_t before, std::int32_t after) {
+    PlayEvent e;
+    e.kind = PlayEvent::Kind::Hit;
+    e.what = tag;
+    e.bones = before;
+    e.after = after < 0 ? 0 : after;
+    ReportPlay(e);
+}
+
+void ReportPickup(const std::string& tag, std::int32_t bones) {
+    PlayEvent e;
+    e.kind = PlayEvent::Kind::Pickup;
+    e.what = tag;
+    e.bones = bones;
+    ReportPlay(e);
+}
+
 }  // namespace
 
 void Interactions::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     const std::string& tag = object.tag();
+    const ClampState clampBefore = GameSettings::Instance()->_clampState;
 
     if (tag == "Bone") CollectBone(object);
     if (tag == "Ball Obstacle") HitBall(other);
@@ -50,6 +69,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
     }
     if (tag == "Final") ReachFinal();
     if (tag == "Pipe") {
+        if (_ds) ReportHit(tag, _ds->boneCount, 0);
         engine::Audio::Play("hit");
         if (_pb) _pb->PushPlayer();
         if (_ds) _ds->SpawnBones();
@@ -59,6 +79,13 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
     if (tag == "Hand") EnterHand();
     if (tag == "Final") {
         if (auto* own = gameObject().GetComponent<engine::Collider>()) own->SetEnabled(false);
+    }
+    const ClampState clamp = GameSettings::Instance()->_clampState;
+    if ((clampBefore == ClampState::InTunnels) != (clamp == ClampState::InTunnels)) {
+        PlayEvent e;
+        e.kind = clamp == ClampState::InTunnels ? PlayEvent::Kind::TunnelEntered
+                                                : PlayEvent::Kind::TunnelLeft;
+        ReportPlay(e);
     }
 }
 
@@ -75,6 +102,7 @@ void Interactions::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
     if (!other || !other->CompareTag("DroppableBone")) return;
     if (_ds) _ds->CollectBoneCount();
+    if (_ds) ReportPickup(other->tag(), _ds->boneCount);
     if (_dp) _dp->DogGrowth();
     if (_fb) _fb->SpawnFood();
     world().Destroy(*other);
@@ -83,6 +111,7 @@ void Interactions::OnCollisionEnter(const engine::Collision& collision) {
 void Interactions::CollectBone(engine::GameObject& bone) {
     engine::Audio::Play("pickup");
     if (_ds) _ds->CollectBoneCount();
+    if (_ds) ReportPickup(bone.tag(), _ds->boneCount);
     if (_dp) _dp->DogGrowth();
     if (_fb) _fb->SpawnFood();
     if (_pm && _pm->boneParticle) {
@@ -93,6 +122,7 @@ void Interactions::CollectBone(engine::GameObject& bone) {
 }
 
 void Interactions::HitBall(engine::Collider& ball) {
+    if (_ds) ReportHit(ball.gameObject().tag(), _ds->boneCount, 0);
     engine::Audio::Play("hit");
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
@@ -117,6 +147,7 @@ void Interactions::HitBall(engine::Collider& ball) {
 }
 
 void Interactions::HitHydrant(engine::GameObject& hydrant) {
+    if (_ds) ReportHit(hydrant.tag(), _ds->boneCount, 0);
     engine::Audio::Play("hit");
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
@@ -187,7 +218,13 @@ void Interactions::HitPoop(engine::Collider& poop) {
             splatRef->world().Destroy(*splatRef, 3.0);
         });
     }
-    if (_ds) _ds->LoseScalePoop();
+    if (_ds) {
+        // The count is read again after the shrink starts: an earlier shrink it brought to
+        // its end may have taken bones already.
+        const std::int32_t before = _ds->boneCount;
+        _ds->LoseScalePoop();
+        ReportHit(object.tag(), before, _ds->boneCount - 1);
+    }
     auto* anim = object.GetComponentInChildren<engine::AnimationController>(true);
     if (!anim) {
         engine::Log::Error("game", "Interactions: dropping " + object.Describe() + " has no animation controller");

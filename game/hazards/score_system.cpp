@@ -8,10 +8,18 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/hazards/particle_manager.h"
+#include "game/play_events.h"
 #include "game/player/hand_behaviour.h"
 
 namespace {
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
+
+void ReportHand(PlayEvent::Kind kind, std::int32_t hearts) {
+    PlayEvent e;
+    e.kind = kind;
+    e.hearts = hearts;
+    ReportPlay(e);
+}
 }
 
 void ScoreSystem::AddScore() {
@@ -24,6 +32,9 @@ void ScoreSystem::OnTriggerEnter(engine::Collider& other) {
     if (object.CompareTag("Tunnel") || object.CompareTag("Bone")) {
         AddScore();
         SpawnHeart(object.transform().position());
+    }
+    if (object.CompareTag("Hand") && object.GetComponent<HandBehaviour>()) {
+        ReportHand(PlayEvent::Kind::HandEntered, _score);
     }
 }
 
@@ -48,7 +59,9 @@ void ScoreSystem::OnTriggerStay(engine::Collider& other) {
 }
 
 void ScoreSystem::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Hand")) frameCounter = 0;
+    if (!other.gameObject().CompareTag("Hand")) return;
+    frameCounter = 0;
+    if (other.gameObject().GetComponent<HandBehaviour>()) ReportHand(PlayEvent::Kind::HandLeft, _score);
 }
 
 void ScoreSystem::SpawnHeart(const glm::vec3& worldPosition) {

@@ -41,6 +41,14 @@
 // logical pixels (the screen is 1080 wide), so the back rig moves with the finger's motion;
 // the part of a frame's drag that smoothing does not apply is dropped, not carried over.
 //
+// frameRateIndependent (off unless the designer sets it) mends a fault of that rule: since the
+// part of a frame's drag that smoothing leaves is dropped, a frame twice as long moves the dog
+// twice as far for the same finger motion, so the same thumb steers differently at 30 and 60
+// frames per second. With it on, each drag frame applies the fixed fraction
+// min(1, _swerveSmoothness / 60), the rule's own value at 1/60 s, whatever the frame time: the
+// back rig travels the same distance for the same finger motion at any frame rate. The forward
+// rig's chase is unchanged.
+//
 // Neither the drag anchor nor _startPos is updated in InTunnels or the hand states, so
 // leaving a tunnel with the finger still down makes the first drag frame span the whole
 // motion made inside (leaving a hand resets _startPos from outside).
@@ -65,6 +73,8 @@ public:
     float _swerveSpeed = 0.0f;
     /// Per second: each drag frame applies the fraction min(1, dt × this) of the drag.
     float _swerveSmoothness = 0.0f;
+    /// Each drag frame applies min(1, _swerveSmoothness / 60) instead, at any frame time.
+    bool frameRateIndependent = false;
     /// Speed cap of the forward rig, units per second.
     float clampValue = 10.0f;
     /// Sideways speed of the forward rig, units per second (positive: towards +x).

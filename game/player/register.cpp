@@ -44,6 +44,7 @@ void RegisterPlayerTypes(engine::data::TypeRegistry& r) {
         .Field("_deltaPos", &PlayerSwerve::_deltaPos)
         .Field("_swerveSpeed", &PlayerSwerve::_swerveSpeed)
         .Field("_swerveSmoothness", &PlayerSwerve::_swerveSmoothness)
+        .Field("frameRateIndependent", &PlayerSwerve::frameRateIndependent)
         .Field("clampValue", &PlayerSwerve::clampValue)
         .Field("lerpSpeed", &PlayerSwerve::lerpSpeed)
         .Field("lerpValue", &PlayerSwerve::lerpValue)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace dogrun {
 namespace {
 
@@ -60,6 +62,15 @@ TEST(Options, RefusesBadArguments) {
         {{"--seed", "1.5"}, "--seed expects"},
         {{"--level", "0"}, "--level expects"},
         {{"--level", "2147483648"}, "--level expects"},
+        {{"--bot=pro"}, "--bot= expects expert, casual or novice"},
+        {{"--bot="}, "--bot= expects"},
+        {{"--jobs", "0"}, "--jobs expects"},
+        {{"--machines"}, "--machines needs a value"},
+        {{"--frame-time", "0"}, "--frame-time expects"},
+        {{"--frame-time", "1/0"}, "--frame-time expects"},
+        {{"--frame-time", "0.5"}, "--frame-time expects"},
+        {{"--frame-time", "-0.01"}, "--frame-time expects"},
+        {{"--frame-time", "1e-2"}, "--frame-time expects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -69,11 +80,56 @@ TEST(Options, RefusesBadArguments) {
     }
 }
 
+TEST(Options, TheBotTakesASkill) {
+    for (const char* skill : {"expert", "casual", "novice"}) {
+        auto o = ParseOptions({"--headless", std::string("--bot=") + skill});
+        ASSERT_TRUE(o) << o.error();
+        EXPECT_TRUE(o.value().bot);
+        EXPECT_EQ(o.value().botSkill, skill);
+    }
+    auto plain = ParseOptions({"--bot"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain.value().botSkill, "expert");
+}
+
+TEST(Options, ThePlaytestPlaysItsOwnRounds) {
+    auto o = ParseOptions({"--headless", "--playtest", "--level", "4", "--jobs", "3", "--machines", "abc1234"});
+    ASSERT_TRUE(o) << o.error();
+    EXPECT_TRUE(CheckOptions(o.value()));
+    EXPECT_EQ(o.value().jobs, 3);
+    EXPECT_EQ(o.value().machines, "abc1234");
+    const std::vector<std::vector<std::string>> refused = {
+        {"--playtest", "--bot"}, {"--playtest", "--trace", "-"}, {"--playtest", "--frames", "10"},
+        {"--playtest", "--data-dir", "/tmp"}, {"--headless", "--bot", "--jobs", "2"},
+        {"--playtest", "--playtest-runs", "1:0-1"}};
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1]);
+        auto parsed = ParseOptions(args);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_FALSE(CheckOptions(parsed.value()));
+    }
+}
+
+TEST(Options, FrameTimeAsSecondsOrOneOverARate) {
+    for (const auto& [text, seconds] : {std::pair{"0.0333", 0.0333}, std::pair{"1/30", 1.0 / 30},
+                                        std::pair{"1/120", 1.0 / 120}, std::pair{"0.25", 0.25}}) {
+        SCOPED_TRACE(text);
+        auto o = ParseOptions({"--headless", "--bot", "--frame-time", text});
+        ASSERT_TRUE(o) << o.error();
+        EXPECT_DOUBLE_EQ(*o.value().frameTime, seconds);
+        EXPECT_TRUE(CheckOptions(o.value()));
+    }
+    auto windowed = ParseOptions({"--frame-time", "1/30"});
+    ASSERT_TRUE(windowed);
+    EXPECT_FALSE(CheckOptions(windowed.value())) << "a window's frames come from the display";
+}
+
 TEST(Options, UsageListsEveryFlag) {
     const std::string usage = UsageText();
     for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
                              "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
-                             "--screenshot", "--content", "--level", "--check-content", "--help"}) {
+                             "--screenshot", "--content", "--level", "--check-content", "--help",
+                             "--playtest", "--machines", "--jobs", "--playtest-runs", "--frame-time"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

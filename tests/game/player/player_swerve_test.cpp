@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <limits>
 
 #include "dog_rig.h"
@@ -164,6 +167,38 @@ TEST_F(PlayerSwerveTest, DragArithmetic) {
         Release();
         Step();
         rig.settings->state = CharacterState::Idle;
+    }
+}
+
+// The same finger motion, 300 pixels to the right over half a second, at four frame rates:
+// by the frame time's rule the dog travels in proportion to the frame time; frame-rate
+// independent, the same distance at every rate (each frame applies 18 / 60 of its drag).
+TEST_F(PlayerSwerveTest, FrameRateIndependentDragTravelsAlikeAtEveryFrameRate) {
+    constexpr float kDrag = 300.0f, kSmoothness = 18.0f, kSpeed = 10.0f;
+    for (bool independent : {false, true}) {
+        for (int rate : {30, 60, 90, 120}) {
+            SCOPED_TRACE(std::to_string(rate) + (independent ? " fps, independent" : " fps"));
+            const double dt = 1.0 / rate;
+            driver = std::make_unique<engine::HeadlessDriver>(*world, dt);
+            swerve()._swerveSpeed = kSpeed;
+            swerve()._swerveSmoothness = kSmoothness;
+            swerve().frameRateIndependent = independent;
+            rig.settings->state = CharacterState::End;  // the drag alone, no rig follow
+            SetX(rig.backRig, 0.0f);
+            SetX(rig.forwardRig, 0.0f);
+            Press(390.0f);
+            Step();
+            const int frames = rate / 2;
+            for (int i = 1; i <= frames; ++i) {
+                MoveTo(390.0f + kDrag * static_cast<float>(i) / static_cast<float>(frames));
+                Step();
+            }
+            Release();
+            Step();
+            const float fraction = independent ? kSmoothness / 60.0f
+                                               : std::min(1.0f, static_cast<float>(dt) * kSmoothness);
+            EXPECT_NEAR(kSpeed * kDrag / 1080.0f * fraction, X(rig.backRig), 1e-4f);
+        }
     }
 }
 
