@@ -191,13 +191,13 @@ level(4, "a petting hand holds the dog and fills the hearts", 12, [
 level(5, "a tunnel takes the steering and picks the exit", 15, [
     (0, "Bones 1", "A short line right of centre.", line(1, 1, 2)),
     (G, "Bones 2", "A slant out to the left.", line(0, -3, 3)),
-    (13, "Gate 1", "A hydrant pair on the right half.", row((HYDRANT, 0.8), (HYDRANT, 3.4))),
-    (G, "Bones 3", "Line up with the tunnel.", line(-2, 0, 3)),
+    (13, "Gate 1", "Hydrants close the track but for the lane the bones led to.", gate((-3, 4)) + [(BONE, -3.2, 0)]),
+    (G, "Bones 3", "Keep to the lane; the tunnel takes the dog wherever it is.", line(-3, -2.6, 3)),
     (15, "Tunnel 1", "A tunnel: it runs the dog through, one bone inside, out to the left.",
      tunnel("Left", 5, bones=[3])),
-    (G, "Bones 4", "Out of the exit lane.", line(-3.6, -2, 3)),
-    (G, "Gate 2", "A ball and a hydrant.", row((BALL, -1), (HYDRANT, 3.4))),
-    (G, "Bones 5", "", line(-3, -3, 1)),
+    (G, "Bones 4", "Out of the exit lane.", line(-3.6, -2.4, 3)),
+    (G, "Gate 2", "A ball and hydrants; the door is where the exit lane runs.", gate((-2.4, 2.6), kind=HYDRANT) + row((BALL, 3.4))),
+    (G, "Bones 5", "", line(-2.4, -2.4, 1)),
     (G, "Droppings 1", "A pair of droppings across the middle.", row((POOP, -0.6), (POOP, 1.4))),
     (G, "Bones 6", "", line(-1, 2.6, 4)),
     (15, "Tunnel 2", "A second tunnel, out to the right.", tunnel("Right", 4)),
@@ -692,7 +692,7 @@ def tower_text(points):
 
 
 # Whether the Level asset carries the designer's note of what the level introduces.
-ASSET_INTRODUCES = False
+ASSET_INTRODUCES = True
 
 
 def asset_text(lv):
