@@ -631,8 +631,9 @@ def load(path):
 
 def tower(points):
     """The finish rig's tower with `points` markers and points - 1 confetti bursts. Up to ten
-    markers they stand 1.2 apart, as in the rig; a taller count squeezes them (and their steps)
-    into the same height, so the end camera frames every tower alike."""
+    markers they stand 1.2 apart, as in the rig; a taller count squeezes them (their steps
+    thinner, their hearts smaller) into the same height, so the end camera frames every tower
+    alike."""
     rig = load(os.path.join(CONTENT, "templates/Finish.json"))
     base_tower = next(c for c in rig["children"] if c["name"] == "Tower")
     base_confetti = next(c for c in rig["children"] if c["name"] == "Confetti")
@@ -646,10 +647,12 @@ def tower(points):
         p = copy.deepcopy(base_points[0] if i == 0 else base_points[1 + (i - 1) % (len(base_points) - 1)])
         p["name"] = f"Point {i}"
         p["position"] = [0, num(y0 + step * i), 0]
-        if step < rise:
+        if step < rise:  # thinner steps, and markers small enough not to touch
             for c in p["children"]:
                 if c["name"] == "Step":
                     c["scale"] = [1, num(step / rise), 1]
+                elif c["name"] == "Marker":
+                    c["scale"] = [num(v * max(0.55, step / rise)) for v in c["scale"]]
         steps.append(p)
     burst = base_confetti["children"]
     lift = burst[0]["position"][1] - (base_points[1]["position"][1] + base_tower["position"][1] * 0)

@@ -60,14 +60,17 @@ bool FinishPlacer::Place(bool report) {
 }
 
 void FinishPlacer::AdoptTower(engine::GameObject& level) {
-    if (!endBehaviours) return;
+    // both load hooks place the rig; the level's tower is looked at once
+    if (!endBehaviours || towerLevel_.Get() == &level) return;
+    towerLevel_ = engine::Ref<engine::GameObject>(&level);
     engine::GameObject* tower = FindDescendant(level, towerName);
     if (!tower) return;
     engine::GameObject* steps = tower->FindChild("Steps");
     engine::GameObject* confetti = tower->FindChild("Confetti");
     if (!steps || steps->children().empty() || !confetti) {
-        engine::Log::Warning("level", "The level's tower \"" + towerName +
-                                          "\" has no Steps or no Confetti, so the rig's tower stays");
+        engine::Log::Warning("level",
+                             "The level's tower \"" + towerName +
+                                 "\" has no Steps or no Confetti, so the rig's tower stays");
         return;
     }
     auto refs = [](const engine::GameObject& parent) {

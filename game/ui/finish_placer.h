@@ -70,5 +70,6 @@ private:
     void Fail(const std::string& why);
 
     glm::vec3 home_{0.0f};
+    engine::Ref<engine::GameObject> towerLevel_;  // the level whose tower was looked at
     bool parked_ = false;
 };
