@@ -48,10 +48,15 @@ EXITS = {  # wall trigger: the side wall bounding its exit lane and where it sta
 }
 
 
-def num(v):
+def num(v, places=2):
     """A coordinate as the JSON should hold it: no float noise, integers without a point."""
-    v = round(float(v), 2)
+    v = round(float(v), places)
     return int(v) if v == int(v) else v
+
+
+def near(v):
+    """A scenery coordinate: a tenth of a unit is close enough."""
+    return num(v, 1)
 
 
 # A section is a list of (kind, x, dz) with kind one of the pieces above, or a special section
@@ -589,8 +594,8 @@ def track(n, finish, points):
         while z < far:  # fence runs of two or three pieces, gaps between them
             for _ in range(rnd.choice((2, 3))):
                 if z < far:
-                    kids.append({"template": "templates/track/Fence", "name": names("Fence"),
-                                 "position": [7.4 * side, 0, num(z)]})
+                    kids.append({"template": "templates/track/Fence",
+                                 "position": [7.4 * side, 0, near(z)]})
                 z += 10
             z += rnd.uniform(35, 60)
     for side in (-1, 1):
@@ -599,24 +604,24 @@ def track(n, finish, points):
             x = side * rnd.uniform(11, 15) if rnd.random() < 0.6 else side * rnd.uniform(16, 27)
             # clear of the tower and the end camera beside the track
             if not (finish - 8 < z < finish + 30 and side > 0 and abs(x) < 20):
-                s = rnd.uniform(0.8, 1.25)
-                kids.append({"template": "templates/track/Tree", "name": names("Tree"),
-                             "position": [num(x), 0, num(z)], "rotation": {"euler": [0, rnd.randrange(360), 0]},
+                s = round(rnd.uniform(0.8, 1.25), 1)
+                kids.append({"template": "templates/track/Tree",
+                             "position": [near(x), 0, near(z)], "rotation": {"euler": [0, rnd.randrange(360), 0]},
                              "scale": [num(s), num(s * rnd.uniform(0.9, 1.15)), num(s)]})
             z += rnd.uniform(5, 10)
     for side in (-1, 1):
         z = -30 + rnd.uniform(0, 20)
         while z < far:
             s = rnd.uniform(0.8, 1.2)
-            kids.append({"template": "templates/track/Bush", "name": names("Bush"),
-                         "position": [num(side * rnd.uniform(8.4, 9.4)), 0, num(z)],
+            kids.append({"template": "templates/track/Bush",
+                         "position": [near(side * rnd.uniform(8.4, 9.4)), 0, near(z)],
                          "rotation": {"euler": [0, rnd.randrange(360), 0]}, "scale": [num(s), num(s), num(s)]})
             z += rnd.uniform(8, 45)
     z, side = rnd.uniform(-10, 20), rnd.choice((-1, 1))
     while z < far + 40:
-        kids.append({"template": "templates/track/Hill", "name": names("Hill"),
-                     "position": [num(side * rnd.uniform(48, 66)), 0, num(z)],
-                     "scale": [num(rnd.uniform(42, 66)), num(rnd.uniform(14, 21)), num(rnd.uniform(35, 60))]})
+        kids.append({"template": "templates/track/Hill",
+                     "position": [near(side * rnd.uniform(48, 66)), 0, near(z)],
+                     "scale": [near(rnd.uniform(42, 66)), near(rnd.uniform(14, 21)), near(rnd.uniform(35, 60))]})
         z += rnd.uniform(40, 60)
         side = side if rnd.random() < 0.35 else -side
     kids.append({"template": f"templates/towers/Tower{points}", "name": "Tower", "position": [0, 0, finish]})
@@ -793,7 +798,24 @@ def summary():
             print("       " + note)
 
 
+def repeats():
+    """Levels that share an opening (their first two sections) or an ending (their last two)."""
+    def shape(sections):
+        return repr([sec if not isinstance(sec, Special) else (sec.kind, sorted(sec.args.items()))
+                     for _, _, _, sec in sections])
+    seen, out = {}, []
+    for lv in LEVELS:
+        for what, part in (("opening", lv["sections"][:2]), ("ending", lv["sections"][-2:])):
+            key = (what, shape(part))
+            if key in seen:
+                out.append(f"levels {seen[key]} and {lv['n']} share their {what}")
+            seen.setdefault(key, lv["n"])
+    return out
+
+
 def main():
+    if repeats():
+        sys.exit("levels: " + "; ".join(repeats()))
     files = outputs()
     if "--check" in sys.argv:
         stale = [p for p, t in files.items()
