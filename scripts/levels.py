@@ -136,7 +136,7 @@ G = 10.0  # the usual gap between sections
 # front of the dog's nose (the dog starts with its front 1.5 units ahead of z 0), and a little.
 FIRST_HAZARD = 44.0
 
-level(1, "steering: drag to collect bones", 6, [
+level(1, "steering: drag to collect bones", 13, [
     (0, "Bones 1", "Straight down the middle: the first bones come to the dog.", line(0, 0, 3)),
     (G, "Bones 2", "A slant to the right: drag to follow it.", line(0.6, 3.2, 4)),
     (G, "Bones 3", "And back across to the left.", line(2, -3, 5)),
@@ -146,7 +146,7 @@ level(1, "steering: drag to collect bones", 6, [
     (G, "Bones 6", "Home along the centre.", line(0, 0, 3)),
 ], finish_gap=15)
 
-level(2, "obstacles: go round hydrants and balls", 8, [
+level(2, "obstacles: go round hydrants and balls", 13, [
     (0, "Bones 1", "A line on the right to start.", line(2.5, 2.5, 3)),
     (G, "Bones 2", "It keeps to the right, clear of what comes.", line(2.8, 3.2, 3)),
     (13, "Gate 1", "Two hydrants left of the middle: the bones kept the dog clear of them.",
@@ -162,7 +162,7 @@ level(2, "obstacles: go round hydrants and balls", 8, [
     (12, "Gate 5", "The last hydrant on the centre line.", row((HYDRANT, 0))),
 ])
 
-level(3, "droppings cost a bone", 10, [
+level(3, "droppings cost a bone", 14, [
     (0, "Bones 1", "A zigzag to warm up.", curve([-1, 0, 1, 0, -1])),
     (G, "Bones 2", "Left.", line(-2.8, -2.8, 3)),
     (14, "Droppings 1", "A dropping in the middle: step around it.", row((POOP, 0))),
@@ -176,7 +176,7 @@ level(3, "droppings cost a bone", 10, [
     (12, "Gate 2", "A ball on the centre line.", row((BALL, 0.2))),
 ])
 
-level(4, "a petting hand holds the dog and fills the hearts", 12, [
+level(4, "a petting hand holds the dog and fills the hearts", 15, [
     (0, "Bones 1", "Down the left.", line(-3, -1.8, 3)),
     (G, "Bones 2", "A sweep to the right.", line(-1, 2.6, 4)),
     (13, "Gate 1", "Ball and hydrant: the lane is the middle-right.", row((BALL, -2.4), (HYDRANT, -0.2)) + row((HYDRANT, 4.2))),
@@ -204,7 +204,7 @@ level(5, "a tunnel takes the steering and picks the exit", 15, [
     (G, "Gate 2", "A ball and hydrants; the door is where the exit lane runs.", gate((-2.4, 2.6), kind=HYDRANT) + row((BALL, 3.4))),
     (G, "Bones 5", "", line(-2.4, -2.4, 1)),
     (G, "Droppings 1", "A pair of droppings across the middle.", row((POOP, -0.6), (POOP, 1.4))),
-    (G, "Bones 6", "", line(-1, 2.6, 4)),
+    (G, "Bones 6", "", line(-1, 2.6, 3)),
     (15, "Tunnel 2", "A second tunnel, out to the right.", tunnel("Right", 4)),
     (G, "Bones 7", "", line(3.6, 3.6, 1)),
     (G, "Gate 3", "Hydrants close the centre: stay right.", wall(-4.4, 1.8)),
@@ -835,6 +835,9 @@ def main():
     for stale in os.listdir(os.path.join(CONTENT, "Levels")):
         if stale.endswith(".json") and int(stale[:-5]) > len(LEVELS):
             os.remove(os.path.join(CONTENT, "Levels", stale))
+    for stale in os.listdir(os.path.join(CONTENT, "templates/towers")):
+        if "templates/towers/" + stale not in files:
+            os.remove(os.path.join(CONTENT, "templates/towers", stale))
     summary()
 
 
