@@ -9,11 +9,11 @@
   long_dog.png the autopilot's dog at its longest, a second before the finish gate
 
 The tunnel, hand, finish and long-dog pictures come from an autopilot run of one level (--level,
-default 3). The frame of each is found from the trace (the start of the run) and the level
+default 10). The frame of each is found from the trace (the start of the run) and the level
 file (where the tunnel and the hand stand, at the dog's 10 units a second), so a run that is
 knocked back may show the dog a little before the spot; look at the pictures.
 
-Usage: scripts/screenshots.py [--dogrun build/release/app/dogrun] [--out docs/images] [--level 3]
+Usage: scripts/screenshots.py [--dogrun build/release/app/dogrun] [--out docs/images] [--level 10]
 """
 import argparse
 import json
@@ -71,7 +71,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dogrun", default=os.path.join(ROOT, "build/release/app/dogrun"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs/images"))
-    parser.add_argument("--level", type=int, default=3)
+    parser.add_argument("--level", type=int, default=10)
     a = parser.parse_args()
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp()
