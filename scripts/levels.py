@@ -492,7 +492,7 @@ level(20, "the grand tour: every piece, and a last staircase of gates", 23, [
     (G, "Droppings 1", "", row((POOP, 0), (POOP, -2.2)) + row((POOP, 2), dz=3) + curve([1], dz=0)),
     (G, "Bones 6", "", line(0.7, 0.7, 3)),
     (G, "Staircase 1", "The staircase: three gates whose doors step right, a narrow channel for the long dog.",
-     gate((0.4, 2.2)) + gate((0.7, 2.2), dz=9) + gate((1.0, 2.2), dz=18)),
+     gate((0.4, 2.2)) + gate((0.75, 2.2), dz=9) + gate((1.1, 2.2), dz=18)),
     (G, "Bones 7", "", line(3, 2, 2)),
 ])
 
