@@ -18,9 +18,9 @@
 //   (game/level_grammar.h), each finding with the template's file and JSON pointer.
 //
 // The grammar's two fairness rules (the first hazard's distance, a reachable gap in every
-// hazard row) are errors only while kFairnessRulesFailTheCheck is on. Until the shipped
-// levels are redesigned for them it is off, and their findings are handed back as warnings:
-// the program prints them and passes.
+// hazard row) are errors while kFairnessRulesFailTheCheck is on, as it is: every shipped
+// level meets them. Off, their findings are handed back as warnings (the program prints them
+// and passes), for a designer who roughs out a level before making it fair.
 
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@
 #include "engine/data/check.h"
 
 /// Whether the fairness rules fail the content check (see above).
-inline constexpr bool kFairnessRulesFailTheCheck = false;
+inline constexpr bool kFairnessRulesFailTheCheck = true;
 
 /// The checks above, for CheckContent. Findings that are only warnings go to `*warnings`
 /// (dropped when it is null); the vector must outlive the checks' use.

@@ -331,6 +331,29 @@ void LevelCheck::Run(const json& level) {
         }
         break;
     }
+    // A level's own tower (the Track's "Tower", a template with "Steps" and "Confetti"): P
+    // markers need at least P - 1 confetti bursts, and the bones count against its markers.
+    int points = n_.points;
+    for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+        if (Str(children[i], "name") != "Track") continue;
+        const json& track = Children(children[i]);
+        for (std::size_t t = 0; t < track.size(); ++t) {
+            if (Str(track[t], "name") != "Tower" || !track[t].contains("template")) continue;
+            int steps = 0, bursts = 0;
+            for (const json& part : Children(templates_.Get(Str(track[t], "template")))) {
+                if (Str(part, "name") == "Steps") steps = static_cast<int>(Children(part).size());
+                if (Str(part, "name") == "Confetti") bursts = static_cast<int>(Children(part).size());
+            }
+            points = steps;
+            if (steps < 2 || bursts < steps - 1) {
+                Fault("tower", "/children/" + std::to_string(i) + "/children/" + std::to_string(t),
+                      "a tower of " + std::to_string(steps) + " markers with " +
+                          std::to_string(bursts) + " confetti bursts (it needs P - 1)");
+            }
+        }
+        break;
+    }
+
     if (!road || roadFrom > -10 || roadTo < finishZ + 20) {
         Fault("track", trackPointer,
               "the road does not run from behind the start to past the finish tower");
@@ -442,10 +465,10 @@ void LevelCheck::Run(const json& level) {
         bones += p.tpl == kBone;
         droppings += p.tpl == kPoop;
     }
-    if (bones < n_.points || bones <= droppings) {
+    if (bones < points || bones <= droppings) {
         Fault("bones", "/children",
               std::to_string(bones) + " bones, " + std::to_string(droppings) +
-                  " droppings, a tower of " + std::to_string(n_.points) + " steps");
+                  " droppings, a tower of " + std::to_string(points) + " steps");
     }
 
     Fairness();

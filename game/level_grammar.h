@@ -20,6 +20,8 @@
 //   inside    every piece stands inside the track's walkable half-width (5 units)
 //   lane      every row of obstacles leaves an open lane the dog's centre has 1 unit of room in
 //   bones     enough bones to climb the whole tower, and more bones than droppings
+//   tower     a level's own tower (the Track's "Tower": "Steps" and "Confetti") has P >= 2
+//             markers and at least P - 1 confetti bursts; the bones rule counts its markers
 //
 // and the two fairness rules, which say that no hit is unavoidable:
 //

@@ -12,11 +12,11 @@
   win_panel.png the win panel of level 1 halfway through counting the hearts into the bank
 
 The tunnel, hand, finish and long-dog pictures come from an autopilot run of one level (--level,
-default 3). The frame of each is found from the trace (the start of the run) and the level
+default 10). The frame of each is found from the trace (the start of the run) and the level
 file (where the tunnel and the hand stand, at the dog's 10 units a second), so a run that is
 knocked back may show the dog a little before the spot; look at the pictures.
 
-Usage: scripts/screenshots.py [--dogrun build/release/app/dogrun] [--out docs/images] [--level 3]
+Usage: scripts/screenshots.py [--dogrun build/release/app/dogrun] [--out docs/images] [--level 10]
 """
 import argparse
 import json
@@ -74,7 +74,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dogrun", default=os.path.join(ROOT, "build/release/app/dogrun"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs/images"))
-    parser.add_argument("--level", type=int, default=3)
+    parser.add_argument("--level", type=int, default=10)
     a = parser.parse_args()
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp()

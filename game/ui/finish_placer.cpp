@@ -1,6 +1,7 @@
 #include "game/ui/finish_placer.h"
 
 #include "engine/core/log.h"
+#include "game/hazards/end_behaviours.h"
 #include "template/managers/level_manager.h"
 
 namespace {
@@ -54,7 +55,36 @@ bool FinishPlacer::Place(bool report) {
     }
     finishRig->transform().SetPosition(marker->transform().position());
     parked_ = false;
+    AdoptTower(*level);
     return true;
+}
+
+void FinishPlacer::AdoptTower(engine::GameObject& level) {
+    // both load hooks place the rig; the level's tower is looked at once
+    if (!endBehaviours || towerLevel_.Get() == &level) return;
+    towerLevel_ = engine::Ref<engine::GameObject>(&level);
+    engine::GameObject* tower = FindDescendant(level, towerName);
+    if (!tower) return;
+    engine::GameObject* steps = tower->FindChild("Steps");
+    engine::GameObject* confetti = tower->FindChild("Confetti");
+    if (!steps || steps->children().empty() || !confetti) {
+        engine::Log::Warning("level",
+                             "The level's tower \"" + towerName +
+                                 "\" has no Steps or no Confetti, so the rig's tower stays");
+        return;
+    }
+    auto refs = [](const engine::GameObject& parent) {
+        std::vector<engine::Ref<engine::GameObject>> out;
+        for (const auto& child : parent.children()) {
+            if (!child->IsDestroyed()) out.emplace_back(child.get());
+        }
+        return out;
+    };
+    endBehaviours->pointPositions = refs(*steps);
+    endBehaviours->_conffetis = refs(*confetti);
+    for (const char* own : {"Tower", "Confetti"}) {
+        if (engine::GameObject* o = finishRig->FindChild(own)) o->SetActive(false);
+    }
 }
 
 void FinishPlacer::Fail(const std::string& why) {

@@ -19,6 +19,12 @@
 // The marker is the first descendant of the level object (depth first) named markerName.
 // A level without one, or no loaded level at all, puts the rig back where the scene put it
 // (if it never found a marker) and logs a warning naming what is missing.
+//
+// A level may bring its own tower (its height is part of the level): a descendant named
+// towerName holding "Steps" (the markers, bottom to top) and "Confetti" (one burst per winning
+// marker). When the rig is placed, `endBehaviours` takes those two lists instead of the rig's,
+// and the rig's own "Tower" and "Confetti" children are switched off. Without one the rig's
+// tower stands.
 
 #include <string>
 
@@ -27,6 +33,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "template/core/quor_mono.h"
+
+class EndBehaviours;
 
 class FinishPlacer : public QuorMono {
 public:
@@ -38,6 +46,10 @@ public:
     std::string markerName = "Finish";
     /// Units along +z the rig waits beyond its scene position until it is placed.
     float parkDistance = 10000.0f;
+    /// The rig's finish sequence, which takes the level's tower; empty: the rig's tower stays.
+    engine::Ref<EndBehaviours> endBehaviours;
+    /// The name of the level's own tower.
+    std::string towerName = "Tower";
 
     // --- Operations --------------------------------------------------------------------
 
@@ -52,9 +64,12 @@ protected:
 
 private:
     bool Place(bool report);
+    /// Hands the level's tower, if it has one, to `endBehaviours`.
+    void AdoptTower(engine::GameObject& level);
     /// Reports why the rig cannot be placed; a rig still parked goes back to its scene place.
     void Fail(const std::string& why);
 
     glm::vec3 home_{0.0f};
+    engine::Ref<engine::GameObject> towerLevel_;  // the level whose tower was looked at
     bool parked_ = false;
 };

@@ -3,6 +3,7 @@
 #include "game/ui/register.h"
 
 #include "engine/data/registry.h"
+#include "game/hazards/end_behaviours.h"
 #include "game/hazards/score_system.h"
 #include "game/ui/finish_placer.h"
 #include "game/hazards/heart_bank.h"
@@ -50,6 +51,8 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Field("finishRig", &FinishPlacer::finishRig)
         .Field("markerName", &FinishPlacer::markerName)
         .Field("parkDistance", &FinishPlacer::parkDistance)
+        .Field("endBehaviours", &FinishPlacer::endBehaviours)
+        .Field("towerName", &FinishPlacer::towerName)
         .Operation("PlaceFinish", &FinishPlacer::PlaceFinish);
     r.Component<MuteToggle>("MuteToggle")
         .Field("prefsKey", &MuteToggle::prefsKey)

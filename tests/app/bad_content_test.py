@@ -17,6 +17,8 @@ import tempfile
 dogrun = sys.argv[1]
 content = sys.argv[2]
 GUARD = 60  # seconds: far beyond what any of these runs needs; only a hang reaches it
+# the first level number past the shipped ones
+NEXT_LEVEL = 1 + len([f for f in os.listdir(os.path.join(content, "Levels")) if f.endswith(".json")])
 
 
 def load(path):
@@ -127,8 +129,9 @@ CASES = [
      [r"there is no scene with build index 5"]),
     ("two billion levels: one message for the missing run, at once", set_level_count(2147483647),
      CHECK, 1,
-     [r"^content/Levels/13.json to content/Levels/2147483647.json: the level manager counts "
-      r"2147483647 levels, but there are no Levels 13 to 2147483647$", r"1 problem in"]),
+     [rf"^content/Levels/{NEXT_LEVEL}.json to content/Levels/2147483647.json: the level manager "
+      rf"counts 2147483647 levels, but there are no Levels {NEXT_LEVEL} to 2147483647$",
+      r"1 problem in"]),
     ("a link out of the content folder is refused", link_out, CHECK, 1,
      [r"content/Levels/3.json leads out of the content folder \(to /etc/passwd\)"]),
     ("a truncated font fails the check", cut_font, CHECK, 1,

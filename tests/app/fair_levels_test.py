@@ -51,13 +51,13 @@ try:
     bones = level["children"][sections["Bones 1"]]["children"]
     bones.append(piece("templates/Hydrant", -3.5, 4))
     early = f"/children/{sections['Bones 1']}/children/{len(bones) - 1}"
-    gate = level["children"][sections["Gate 2"]]
+    gate = level["children"][sections["Hydrant 1"]]
     gate["children"] = [piece("templates/Pipe", -3.5, -1.5), piece("templates/Pipe", -0.5, -1.5),
                         piece("templates/Pipe", 1.5, -1.5),
                         piece("templates/Pipe", -0.5, 1.5), piece("templates/Pipe", 2.5, 1.5),
                         piece("templates/Hydrant", 4.4, 1.5)]
     # The finding names the nearest piece of the later row.
-    slalom = [f"/children/{sections['Gate 2']}/children/{i}" for i in (3, 4, 5)]
+    slalom = [f"/children/{sections['Hydrant 1']}/children/{i}" for i in (3, 4, 5)]
     with open(os.path.join(folder, LEVEL), "w") as f:
         json.dump(level, f)
 

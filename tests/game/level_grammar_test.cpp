@@ -119,6 +119,17 @@ protected:
     LevelGrammarTest() {
         for (const char* t : kTemplates)
             files->Add(std::string(t) + ".json", ReadShipped(std::string(t) + ".json"));
+        // Level towers: one short of confetti, one taller than the fixture's bones can climb.
+        auto tower = [](int steps, int bursts) {
+            json t = {{"name", "Tower"},
+                      {"children", {{{"name", "Steps"}, {"children", json::array()}},
+                                    {{"name", "Confetti"}, {"children", json::array()}}}}};
+            for (int i = 0; i < steps; ++i) t["children"][0]["children"].push_back({{"name", "Point " + std::to_string(i)}});
+            for (int i = 0; i < bursts; ++i) t["children"][1]["children"].push_back({{"name", "Confetti " + std::to_string(i + 1)}});
+            return t.dump();
+        };
+        files->Add("templates/towers/Short.json", tower(5, 1));
+        files->Add("templates/towers/Tall.json", tower(40, 39));
     }
     std::vector<LevelFinding> Check(const json& level) {
         files->Add("templates/levels/Fixture.json", level.dump());
@@ -213,6 +224,14 @@ TEST_F(LevelGrammarTest, EachBrokenFixtureIsCaughtByItsRule) {
                  line = json::array({line.front(), line.back()});
              }
          }},
+        {"bones", "too few bones for the level's own tower",
+         [](json& l) {
+             Kids(l, "Track").push_back({{"template", "templates/towers/Tall"}, {"name", "Tower"}});
+         }},
+        {"tower", "a level's tower short of confetti",
+         [](json& l) {
+             Kids(l, "Track").push_back({{"template", "templates/towers/Short"}, {"name", "Tower"}});
+         }},
         // The fairness rules.
         {"first", "a hydrant 2.9 s into the run",
          [](json& l) { Kids(l, "Bones").push_back(Piece("templates/Hydrant", 3.5, 18)); }},
@@ -262,11 +281,9 @@ TEST_F(LevelGrammarTest, AFindingNamesTheFileAndThePieceAtFault) {
               "reaches outside the track (x 3.53 to 5.47)");
 }
 
-// The content check runs the grammar on every level a Level asset names: the old rules are
-// errors, the fairness rules warnings while kFairnessRulesFailTheCheck is off.
+// The content check runs the grammar on every level a Level asset names: the old rules and,
+// with kFairnessRulesFailTheCheck on (as shipped), the fairness rules are errors.
 TEST_F(LevelGrammarTest, TheContentCheckReportsTheLevelsOfTheLevelManagersFolder) {
-    static_assert(!kFairnessRulesFailTheCheck,
-                  "update this test when the fairness rules fail the check");
     json level = Fixture();
     Kids(level, "Gate")[0]["rotation"] = {{"euler", {0, 90, 0}}};         // inside
     Kids(level, "Bones").push_back(Piece("templates/Hydrant", 3.5, 18));  // first
@@ -282,11 +299,17 @@ TEST_F(LevelGrammarTest, TheContentCheckReportsTheLevelsOfTheLevelManagersFolder
     EXPECT_THAT(errors,
                 Contains(HasSubstr("templates/levels/Fixture.json: /children/3/children/0: inside: "
                                    "Hydrant at z 54 is turned")));
-    for (const std::string& e : errors) EXPECT_THAT(e, ::testing::Not(HasSubstr(": first: ")));
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0],
-                HasSubstr("templates/levels/Fixture.json: /children/1/children/5: first: "
-                          "the first hazard, Hydrant at z 30, comes 2.79 s into the run"));
+    const std::string first =
+        "templates/levels/Fixture.json: /children/1/children/5: first: "
+        "the first hazard, Hydrant at z 30, comes 2.79 s into the run";
+    if (kFairnessRulesFailTheCheck) {
+        EXPECT_THAT(errors, Contains(HasSubstr(first)));
+        EXPECT_TRUE(warnings.empty());
+    } else {
+        for (const std::string& e : errors) EXPECT_THAT(e, ::testing::Not(HasSubstr(": first: ")));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr(first));
+    }
 }
 
 }  // namespace

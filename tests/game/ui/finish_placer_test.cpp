@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/hazards/end_behaviours.h"
 #include "template/events/relays.h"
 #include "template/managers/level_manager.h"
 #include "template/scriptable/level.h"
@@ -246,6 +247,80 @@ TEST_F(FinishPlacerTest, ALaterLoadPlacesTheRigAgain) {
     EXPECT_EQ(RigAt(), glm::vec3(0.0f, 0.0f, 200.0f));
     StepThrough(10);  // OnReset, OnAwake and, at the end of the frame, OnLoad
     EXPECT_EQ(RigAt(), glm::vec3(0.0f, 0.0f, 320.0f));
+}
+
+TEST_F(FinishPlacerTest, ALevelsOwnTowerReplacesTheRigs) {
+    // The finish sequence climbs whichever tower the level brings; the rig's own is hidden.
+    const struct {
+        const char* why;
+        bool steps, confetti;  // what the level's "Tower" holds (no tower when both are false)
+        bool adopted;
+        const char* warning;
+    } rows[] = {
+        {"a tower with steps and confetti", true, true, true, nullptr},
+        {"no tower: the rig's stands", false, false, false, nullptr},
+        {"a tower without confetti", true, false, false,
+         "The level's tower \"Tower\" has no Steps or no Confetti, so the rig's tower stays"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        NewRun();
+        log.clear();
+        std::vector<engine::GameObject*> steps, bursts;
+        MakeLevel({0.0f, 0.0f, 0.0f}, [&](engine::GameObject& root) {
+            Child(root, "Finish", {0.0f, 0.0f, 250.0f});
+            if (!row.steps && !row.confetti) return;
+            engine::GameObject& tower =
+                Child(*root.FindChild("Track"), "Tower", {0.0f, 0.0f, 250.0f});
+            if (row.steps) {
+                engine::GameObject& s = Child(tower, "Steps", {0.0f, 0.0f, 14.0f});
+                for (int i = 0; i < 3; ++i)
+                    steps.push_back(
+                        &Child(s, "Point " + std::to_string(i), {0.0f, i * 1.2f, 0.0f}));
+            }
+            if (row.confetti) {
+                engine::GameObject& c = Child(tower, "Confetti", {0.0f, 0.0f, 12.0f});
+                for (int i = 1; i < 3; ++i)
+                    bursts.push_back(&Child(c, "Confetti " + std::to_string(i), {}));
+            }
+        });
+        EndBehaviours* ends = nullptr;
+        engine::GameObject* ownTower = nullptr;
+        engine::GameObject* ownConfetti = nullptr;
+        Load();
+        // the rig's own tower and confetti, as the finish template has them
+        ends = rig->AddComponent<EndBehaviours>();
+        ownTower = &world().CreateObject("Tower", rig);
+        ownConfetti = &world().CreateObject("Confetti", rig);
+        for (int i = 0; i < 10; ++i)
+            ends->pointPositions.emplace_back(
+                &world().CreateObject("Point " + std::to_string(i), ownTower));
+        ends->_conffetis.emplace_back(&world().CreateObject("Confetti 1", ownConfetti));
+        placer->endBehaviours = engine::Ref<EndBehaviours>(ends);
+        StepThrough(2);
+        ASSERT_EQ(RigAt(), glm::vec3(0.0f, 0.0f, 250.0f));
+        if (row.adopted) {
+            ASSERT_EQ(ends->pointPositions.size(), 3u);
+            ASSERT_EQ(ends->_conffetis.size(), 2u);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(ends->pointPositions[i]->name(), "Point " + std::to_string(i));
+                EXPECT_NE(ends->pointPositions[i]->parent(), ownTower) << "the level's step " << i;
+            }
+            EXPECT_EQ(ends->_conffetis[1]->name(), "Confetti 2");
+            EXPECT_NE(ends->_conffetis[1]->parent(), ownConfetti);
+        } else {
+            EXPECT_EQ(ends->pointPositions.size(), 10u);
+            EXPECT_EQ(ends->pointPositions[0]->parent(), ownTower);
+            EXPECT_EQ(ends->_conffetis.size(), 1u);
+        }
+        EXPECT_EQ(ownTower->activeSelf(), !row.adopted);
+        EXPECT_EQ(ownConfetti->activeSelf(), !row.adopted);
+        if (row.warning) {
+            EXPECT_THAT(Warnings(), ElementsAre(row.warning));
+        } else {
+            EXPECT_TRUE(Warnings().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/body/dog_parts.h"
 #include "game/hazards/damage_settings.h"
+#include "game/hazards/end_behaviours.h"
 #include "game/register.h"
 #include "template/managers/level_manager.h"
 #include "template/register.h"
@@ -115,8 +116,13 @@ protected:
     void StartRun(const Screen& screen) {
         driver->SetScreen(1080, screen.height);
         driver->Step(4);
+        // An empty road: the level's sections go, its track (and the tower on it) stays.
         if (auto* levels = Quorrin::Managers::LevelManager::Instance()) {
-            if (engine::GameObject* level = levels->CreatedLevelObject()) world->Destroy(*level);
+            if (engine::GameObject* level = levels->CreatedLevelObject()) {
+                for (const auto& section : level->children()) {
+                    if (section->name() != "Track") world->Destroy(*section);
+                }
+            }
         }
         driver->Step();
         driver->PointerDown({540.0f, 600.0f});
@@ -334,13 +340,18 @@ TEST_P(GameSceneCameraTest, AtTheFinishTheTowerTopClearsTheTopBar) {
     EXPECT_LT(steps[steps.size() - 2], 0.1f * fastest) << "eases out";
 
     driver->Step(180);  // the rise to the top step has ended
-    const glm::vec3 topPoint = Must("Finish/Tower/Point 9").transform().position();
-    EXPECT_FLOAT_EQ(figure.transform().position().y, topPoint.y);
+    // the tower the level brings (the finish sequence climbs it)
+    const auto& points = Must("Finish").GetComponent<EndBehaviours>()->pointPositions;
+    ASSERT_GE(points.size(), 2u);
+    engine::GameObject& topPoint = *points.back();
+    EXPECT_FLOAT_EQ(figure.transform().position().y, topPoint.transform().position().y);
     const float top = TopBarBottom();
     SCOPED_TRACE(screen.name);
-    for (const char* piece : {"Finish/Tower/Point 9/Step", "Finish/Tower/Point 9/Marker",
-                              "Finish/Tower/Point 0/Step"}) {
-        for (engine::Renderer* r : Renderers(Must(piece))) ExpectOnScreen(Corners(*r), top, piece);
+    for (engine::GameObject* piece : {topPoint.FindChild("Step"), topPoint.FindChild("Marker"),
+                                      points.front()->FindChild("Step")}) {
+        ASSERT_NE(piece, nullptr);
+        for (engine::Renderer* r : Renderers(*piece))
+            ExpectOnScreen(Corners(*r), top, piece->parent()->name() + "/" + piece->name());
     }
     for (engine::Renderer* r : Renderers(figure))
         ExpectOnScreen(Corners(*r), top, "the end figure");
