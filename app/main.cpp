@@ -3,6 +3,7 @@
 // pointer or the autopilot, the trace.
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -304,14 +305,17 @@ int Run(const dogrun::Options& options) {
     // until it is closed. A round that does not end is reported as stuck whenever rounds are
     // counted, and always under the autopilot, which must finish every round it plays.
     const bool countRounds = options.levels.has_value() || (options.headless && !options.frames);
+    // 6,000 frames of 1/60 s: as much game time at another --frame-time.
+    const std::uint64_t stuckFrames = static_cast<std::uint64_t>(std::llround(
+        kStuckFrames * engine::World::kHeadlessFrameTime / options.frameTime.value_or(engine::World::kHeadlessFrameTime)));
     auto keepGoing = [&]() {
         pollStore();
         if (options.frames && world.frameCount() >= *options.frames) return false;
         if (countRounds && rounds >= roundLimit) return false;
         if (!countRounds && !bot) return true;
-        if (world.frameCount() - lastRoundEnd > kStuckFrames) {
+        if (world.frameCount() - lastRoundEnd > stuckFrames) {
             engine::Log::Error("app", "The round is stuck: no end after " +
-                                          std::to_string(kStuckFrames) + " frames");
+                                          std::to_string(stuckFrames) + " frames");
             status = 1;
             return false;
         }

@@ -384,10 +384,17 @@ int RunPlaytestWorker(const std::string& contentDir, const std::string& contentL
 int RunPlaytest(const PlaytestSettings& settings) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<int> levels;
+    const int shipped = LevelCount(settings.contentDir);
     if (settings.level) {
+        // Past the last level the game would play a random one: nothing to tabulate.
+        if (*settings.level > shipped) {
+            std::fprintf(stderr, "dogrun: there is no level %d in %s/Levels (it has %d)\n",
+                         *settings.level, settings.contentDir.c_str(), shipped);
+            return 2;
+        }
         levels.push_back(*settings.level);
     } else {
-        for (int n = 1; n <= LevelCount(settings.contentDir); ++n) levels.push_back(n);
+        for (int n = 1; n <= shipped; ++n) levels.push_back(n);
     }
     if (levels.empty()) {
         std::fprintf(stderr, "dogrun: there are no levels in %s/Levels\n",

@@ -10,9 +10,7 @@ namespace dogrun {
 
 void RoundWatch::Raise(std::string_view channel) {
     if (channel == "OnAwake") {
-        const int level = current_.level;
-        current_ = RoundResult{};
-        current_.level = level;  // the level observer may have spoken first
+        current_ = RoundResult{};  // the round's level is instantiated after this, at OnLoad
         startFrame_ = world_.frameCount();
     } else if (channel == "OnStart") {
         startFrame_ = world_.frameCount();

@@ -96,12 +96,19 @@ void World::Step(double frameTime) {
     timed(FramePhase::SceneLoad, [&] { RunSceneLoadPhase(); });
 }
 
+void World::CapturePointer() {
+    if (pointer_.down) pointerCaptured_ = true;
+}
+
 void World::RunInputPhase() {
+    // A captured press ends with the frame of its release.
+    if (pointerCaptured_ && !pointer_.held) pointerCaptured_ = false;
     pointer_.down = feedPressed_ && !wasPressed_;
     pointer_.released = !feedPressed_ && wasPressed_;
     pointer_.held = feedPressed_;
     pointer_.position = ToLogical(feedPosition_);
     wasPressed_ = feedPressed_;
+    uncaptured_.position = pointer_.position;
     RunSystemPhase(FramePhase::Input);
 }
 

@@ -158,7 +158,19 @@ public:
     void FeedPointer(bool pressed, glm::vec2 realPixels);
     /// Sets the real screen size in pixels; the logical size keeps a width of 1080.
     void SetScreenSize(int width, int height);
-    [[nodiscard]] const PointerState& pointer() const { return pointer_; }
+    /// The primary pointer as the game reads it. A press captured by a UI control
+    /// (CapturePointer) is not reported, from the frame it went down to the frame of its
+    /// release: meanwhile the pointer reads as up (no down, held or released), at the
+    /// pointer's position.
+    [[nodiscard]] const PointerState& pointer() const { return pointerCaptured_ ? uncaptured_ : pointer_; }
+    /// The primary pointer as sampled this frame, captured or not (what the UI delivers).
+    [[nodiscard]] const PointerState& rawPointer() const { return pointer_; }
+    /// Makes the press that went down this frame the UI's: pointer() stops reporting it until
+    /// after its release. Called in the Input phase; at other times, or with no press going
+    /// down this frame, it does nothing.
+    void CapturePointer();
+    /// Whether the current press is captured.
+    [[nodiscard]] bool pointerCaptured() const { return pointerCaptured_; }
     /// Logical screen size (1080 wide).
     [[nodiscard]] glm::vec2 screenSize() const { return logicalScreen_; }
     [[nodiscard]] glm::ivec2 realScreenSize() const { return realScreen_; }
@@ -387,6 +399,8 @@ private:
     glm::vec2 feedPosition_{0.0f};
     bool wasPressed_ = false;
     PointerState pointer_;
+    PointerState uncaptured_;  // what pointer() reads while a press is captured
+    bool pointerCaptured_ = false;
     glm::ivec2 realScreen_{1080, 1920};
     glm::vec2 logicalScreen_{1080.0f, 1920.0f};
 

@@ -200,7 +200,7 @@ void UISystem::CancelPress() {
 }
 
 void UISystem::DeliverPointer() {
-    const PointerState& pointer = world_.pointer();
+    const PointerState& pointer = world_.rawPointer();
     Button* held = pressed_.Get();
     if (held && (!held->isActiveAndEnabled() || !held->interactable)) {
         CancelPress();
@@ -214,6 +214,9 @@ void UISystem::DeliverPointer() {
     if (pointer.down) {
         CancelPress();
         PressArea* area = r ? r->pressArea : nullptr;
+        // A press that begins on a button is the button's down to its release: the game
+        // does not see it (a press area, the start of a run, captures nothing).
+        if (over) world_.CapturePointer();
         if (over && over->interactable) {
             pressed_ = over;
             over->pressed_ = true;

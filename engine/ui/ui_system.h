@@ -4,7 +4,10 @@
 // In the input phase (after the world has sampled the pointer) it lays out, hit-tests the
 // primary pointer and delivers the frame's events: a press area under a pointer that went
 // down calls its onPress; a button under it is pressed, and calls its onClick when the
-// pointer comes up still inside it (see button.h, press_area.h). In the camera phase (after
+// pointer comes up still inside it (see button.h, press_area.h). A press that goes down on a
+// button (interactable or not) is captured: from its down to its release the world's
+// pointer() does not report it, so nothing else in the game takes it for its own (a run's
+// start, a drag); it reads the raw pointer itself. A press area captures nothing. In the camera phase (after
 // the late update) it lays out again, so the renderer sees elements moved this frame where
 // they are. UI components add the system to the world when they are first enabled.
 //

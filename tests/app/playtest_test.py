@@ -4,7 +4,8 @@
 The test level: two bones on the right, a ball in the middle lane, the tower. Hands-off runs
 into the ball with no bone and loses; the expert takes both bones and wins at marker 2; the
 table's row says what the level holds and what its Level asset says it introduces. The
-player's store is never touched (the data folder stays empty), and a bad worker spec is refused.
+player's store is never touched (the data folder stays empty); a bad worker spec and a level
+past the last are refused.
 
 Usage: playtest_test.py DOGRUN CONTENT
 """
@@ -79,6 +80,10 @@ try:
                          capture_output=True, text=True, timeout=30)
     if bad.returncode != 2 or "LEVEL:FIRST-LAST" not in bad.stderr:
         failures.append(f"a bad worker spec: exit {bad.returncode}, {bad.stderr.strip()}")
+    past = subprocess.run([dogrun, "--headless", "--playtest", "--level", "999", "--content", folder],
+                          capture_output=True, text=True, timeout=30)
+    if past.returncode != 2 or "there is no level 999" not in past.stderr or past.stdout:
+        failures.append(f"a level past the last: exit {past.returncode}, {past.stderr.strip()}")
     print(out.stdout)
     print(out.stderr.strip().splitlines()[-1] if out.stderr.strip() else "")
 finally:

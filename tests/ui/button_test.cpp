@@ -172,5 +172,49 @@ TEST_F(ButtonTest, PressedWhileHeldInsideUntilReleasedOrDraggedOut) {
     }
 }
 
+// A press that begins on a button, interactable or not, is the button's: the game's pointer
+// reads up from its down to its release (also dragged off the button), while the raw pointer
+// shows it; the next press is the game's again. A press that begins elsewhere is never
+// captured, even when it is dragged onto a button.
+TEST_F(ButtonTest, APressThatBeginsOnAButtonIsHiddenFromTheGameUntilItsRelease) {
+    struct Case {
+        const char* why;
+        glm::vec2 down, moveTo;
+        bool captured;
+    };
+    const Case cases[] = {
+        {"on the button, released inside", kInside, kInsideToo, true},
+        {"on the button, dragged out and released outside", kInside, kOutside, true},
+        {"on a button that takes no click", kOnLocked, kOnLocked, true},
+        {"beside the buttons, dragged onto one", kOutside, kInside, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        driver.PointerDown(c.down);
+        Step();
+        EXPECT_TRUE(world.rawPointer().down);
+        EXPECT_EQ(world.pointerCaptured(), c.captured);
+        EXPECT_EQ(world.pointer().down, !c.captured);
+        EXPECT_EQ(world.pointer().held, !c.captured);
+        driver.PointerMove(c.moveTo);
+        Step();
+        EXPECT_EQ(world.pointer().held, !c.captured);
+        EXPECT_EQ(world.pointer().position, world.rawPointer().position) << "the position stays";
+        driver.PointerUp();
+        Step();
+        EXPECT_TRUE(world.rawPointer().released);
+        EXPECT_EQ(world.pointer().released, !c.captured);
+        EXPECT_FALSE(world.pointer().held);
+        Step();
+        EXPECT_FALSE(world.pointerCaptured()) << "the capture ends with the release";
+        driver.PointerDown(kOutside);
+        Step();
+        EXPECT_TRUE(world.pointer().down) << "the next press is the game's";
+        driver.PointerUp();
+        Step(2);
+    }
+    EXPECT_TRUE(lockedClicks->frames.empty());
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -64,6 +64,7 @@ TEST_F(PressAreaTest, FiresInTheDownFrameOnlyBeforeThatFramesUpdate) {
     driver.PointerDown({400, 350});  // on the hint, which is the area's child
     Step();                          // 6: down again
     EXPECT_EQ(PressFrames(), (std::vector<std::uint64_t>{1, 6}));
+    EXPECT_TRUE(world.pointer().down) << "a press area captures nothing: the game sees the press";
     // The update of the down frame already sees that frame's press.
     ASSERT_GE(watcher->seenInUpdate.size(), 7u);
     EXPECT_EQ(watcher->seenInUpdate[1], 1u);

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""A tap on the mute button before the first press is the button's alone.
+
+In the shipped game scene (level 1) a tap at (980, 1800), inside the mute button, comes at
+frame 10; the sound goes off (stored "Muted" = "1"), but the round does not start: no OnPlay,
+no level_start, the dog does not run. A press outside at frame 60, held, starts it properly:
+OnPlay, level_start with attempt 1, the round's line says attempt 1, and the run's play events
+come at the very frames of a run with the press alone.
+
+Usage: mute_tap_test.py DOGRUN CONTENT
+"""
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+dogrun, content = sys.argv[1], sys.argv[2]
+TAP, PRESS = 10, 60
+failures = []
+work = tempfile.mkdtemp()
+
+
+def play(name, events):
+    script = os.path.join(work, name + ".jsonl")
+    with open(script, "w") as f:
+        f.write("".join(json.dumps(e) + "\n" for e in events))
+    data = os.path.join(work, name + "-store")
+    os.makedirs(data)
+    out = subprocess.run([dogrun, "--headless", "--scene", "1", "--level", "1", "--levels", "1",
+                          "--content", content, "--data-dir", data, "--input", script, "--trace", "-"],
+                         capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        failures.append(f"{name}: exit status {out.returncode}: {out.stderr[-600:]}")
+    return [json.loads(l) for l in out.stdout.splitlines() if l.startswith("{")], data
+
+
+try:
+    press = {"frame": PRESS, "pointer": "down", "x": 540, "y": 600}
+    events, data = play("tap", [{"frame": TAP, "pointer": "down", "x": 980, "y": 1800},
+                                {"frame": TAP + 3, "pointer": "up", "x": 980, "y": 1800}, press])
+    alone, _ = play("press", [press])
+    plays = [e["frame"] for e in events if e.get("event") == "raise" and e.get("channel") == "OnPlay"]
+    starts = [e for e in events if e.get("event") == "analytics" and e.get("name") == "level_start"]
+    rounds = [e for e in events if e.get("event") == "round"]
+    if [f for f in plays if f < PRESS] or [e for e in starts if e["frame"] < PRESS]:
+        failures.append(f"the tap on the mute button started the round: OnPlay {plays}, level_start {starts}")
+    if len(plays) != 1 or plays[0] != PRESS:
+        failures.append(f"the press at frame {PRESS} did not start the round once: OnPlay at {plays}")
+    if [e["attempt"] for e in starts] != [1]:
+        failures.append(f"level_start: {starts}")
+    if len(rounds) != 1 or rounds[0]["attempt"] != 1:
+        failures.append(f"the round line: {rounds}")
+    run = [(e["frame"], e["event"]) for e in events if e.get("event") in ("pickup", "hit", "finish", "round")]
+    if not run or run != [(e["frame"], e["event"]) for e in alone
+                          if e.get("event") in ("pickup", "hit", "finish", "round")]:
+        failures.append(f"the run is not the press-alone run: {run}")
+    db = sqlite3.connect(os.path.join(data, "prefs.sqlite3"))
+    try:
+        muted = db.execute("SELECT value FROM prefs WHERE key='Muted'").fetchone()
+    finally:
+        db.close()
+    if muted is None or muted[0] != "1":
+        failures.append(f"the tap did not reach the mute button (stored {muted})")
+    print(f"OnPlay at {plays}, level_start {[(e['frame'], e['attempt']) for e in starts]}, "
+          f"round {[(r['outcome'], r['attempt']) for r in rounds]}, run {run}, Muted {muted}")
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
