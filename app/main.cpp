@@ -100,7 +100,11 @@ int Run(const dogrun::Options& options) {
     if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
     engine::World world;
-    world.SetScreenSize(options.screenWidth, options.screenHeight);
+    // Headless, a screen wider than a portrait phone's plays in a centred column, as a window
+    // does.
+    const engine::GameArea screenArea =
+        engine::GameAreaOf({options.screenWidth, options.screenHeight}, dogrun::kMaxGameAspect);
+    world.SetScreenSize(screenArea.size.x, screenArea.size.y);
     engine::InstallEngineSystems(world);
 
     // The trace.
@@ -260,8 +264,13 @@ int Run(const dogrun::Options& options) {
     // until it is closed. A round that does not end is reported as stuck whenever rounds are
     // counted, and always under the autopilot, which must finish every round it plays.
     const bool countRounds = options.levels.has_value() || (options.headless && !options.frames);
+    bool wasPaused = false;
     auto keepGoing = [&]() {
         pollStore();
+        if (world.paused() != wasPaused) {
+            wasPaused = world.paused();
+            if (trace) trace->Paused(wasPaused);
+        }
         if (options.frames && world.frameCount() >= *options.frames) return false;
         if (countRounds && rounds >= roundLimit) return false;
         if (!countRounds && !bot) return true;
@@ -282,6 +291,7 @@ int Run(const dogrun::Options& options) {
         window.height = options.windowHeight;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
+        window.fullscreen = options.fullscreen;
         if (options.input) {
             // A pointer script drives the window instead of the mouse.
             window.windowPointer = false;
@@ -301,7 +311,8 @@ int Run(const dogrun::Options& options) {
             if (!keepGoing()) break;
         }
         if (options.screenshot &&
-            !dogrun::RenderScreenshotOffscreen(world, 0, 0, *options.screenshot)) {
+            !dogrun::RenderScreenshotOffscreen(world, options.screenWidth, options.screenHeight,
+                                               *options.screenshot, dogrun::kMaxGameAspect)) {
             status = 1;
         }
     }

@@ -59,6 +59,7 @@ std::string UsageText() {
            "  --headless          no window, fixed 1/60 s frames, as fast as the CPU goes\n"
            "  --scene N           start at build index N instead of 0\n"
            "  --window WxH        the window's size in real pixels (default 540x960)\n"
+           "  --fullscreen        start the window fullscreen (F11 toggles it)\n"
            "  --bot               an autopilot plays\n"
            "  --input FILE        replay a pointer script (JSON lines)\n"
            "  --record FILE       write the pointer script of this run\n"
@@ -92,6 +93,8 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--scene") {
@@ -161,6 +164,7 @@ engine::Result<void> CheckOptions(const Options& o) {
     }
     if (o.checkContent) return {};
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
+    if (o.headless && o.fullscreen) return engine::Error{"--fullscreen needs a window, not --headless"};
     if (o.headless && !o.frames && !o.levels && !o.bot && !o.input) {
         return engine::Error{
             "a headless run has no window to close: give it --frames, --levels, --bot or --input"};

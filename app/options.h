@@ -16,6 +16,7 @@ struct Options {
     bool headless = false;
     bool bot = false;
     bool checkContent = false;
+    bool fullscreen = false;              ///< the window starts fullscreen
     std::optional<int> scene;             ///< build index to start at (default 0)
     std::optional<std::uint64_t> frames;  ///< stop after this many frames
     std::optional<int> levels;            ///< stop after this many rounds have ended

@@ -66,6 +66,10 @@ void Trace::Level(int number, const std::string& asset) {
     Write(Dump(line));
 }
 
+void Trace::Paused(bool paused) {
+    Write(Dump(Head(world_, paused ? "pause" : "resume")));
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     ordered_json line = Head(world_, "summary");
     line["rounds"] = rounds;

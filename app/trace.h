@@ -1,7 +1,8 @@
 #pragma once
 // The program's trace: one JSON object per line, each with "frame" (1-based), "time"
 // (seconds of game time) and an "event": channel raises with their payloads, log records,
-// analytics events, level instantiations, and the final summary.
+// analytics events, level instantiations, the world's pauses and resumes ("pause",
+// "resume": game time stopped or running again), and the final summary.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,8 @@ public:
     void LogRecord(const engine::LogRecord& record);
     void Analytics(const std::string& name, int level, int attempt);
     void Level(int number, const std::string& asset);
+    /// Game time stopped (true) or runs again (false).
+    void Paused(bool paused);
     void Summary(int rounds, int won, int lost, std::uint64_t frames);
 
 private:

@@ -54,8 +54,11 @@ void RegisterUiTypes(data::TypeRegistry& r) {
         .Field("interactable", &Button::interactable)
         .Field("pressedScale", &Button::pressedScale)
         .Field("pressedTint", &Button::pressedTint)
+        .Field("keys", &Button::keys)
         .Operation("SetInteractable", &Button::SetInteractable);
-    r.Component<PressArea>("PressArea").Field("onPress", &PressArea::onPress);
+    r.Component<PressArea>("PressArea")
+        .Field("onPress", &PressArea::onPress)
+        .Field("keys", &PressArea::keys);
 }
 
 }  // namespace engine

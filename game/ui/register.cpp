@@ -6,6 +6,7 @@
 #include "game/hazards/score_system.h"
 #include "game/ui/finish_placer.h"
 #include "game/ui/mute_toggle.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/pulse.h"
 #include "game/ui/result_panels.h"
@@ -40,4 +41,12 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Field("mutedMark", &MuteToggle::mutedMark)
         .Operation("Toggle", &MuteToggle::Toggle)
         .Operation("SetMuted", &MuteToggle::SetMuted);
+    r.Component<PauseMenu>("PauseMenu")
+        .Field("pauseButton", &PauseMenu::pauseButton)
+        .Field("panel", &PauseMenu::panel)
+        .Field("continuePrompt", &PauseMenu::continuePrompt)
+        .Operation("Pause", &PauseMenu::Pause)
+        .Operation("Resume", &PauseMenu::Resume)
+        .Operation("Continue", &PauseMenu::Continue)
+        .Operation("Restart", &PauseMenu::Restart);
 }
