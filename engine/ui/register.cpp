@@ -24,7 +24,9 @@ void RegisterUiTypes(data::TypeRegistry& r) {
                                    {"Middle", TextVerticalAlignment::Middle},
                                    {"Bottom", TextVerticalAlignment::Bottom}});
 
-    r.Component<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder);
+    r.Component<Canvas>("Canvas")
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Field("referenceSize", &Canvas::referenceSize);
     r.Component<UIRect>("UIRect")
         .Field("anchorMin", &UIRect::anchorMin)
         .Field("anchorMax", &UIRect::anchorMax)

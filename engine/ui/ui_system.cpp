@@ -129,14 +129,26 @@ void UISystem::LayoutElements() {
     for (UIElement& e : elements_) {
         Transform& t = e.object->transform();
         if (e.parent < 0) {
-            // The canvas: the whole screen, its object kept at the origin.
-            e.size = screen;
+            // The canvas: the whole screen, its object kept at the origin, shrunk to fit when
+            // the screen is smaller than its reference size.
+            float scale = 1.0f;
+            if (Canvas* c = e.canvas; c && c->referenceSize.x > 0.0f && c->referenceSize.y > 0.0f) {
+                scale = std::min({1.0f, screen.x / c->referenceSize.x, screen.y / c->referenceSize.y});
+                scale = std::max(scale, 1e-3f);
+                c->scale_ = scale;
+            }
+            e.size = screen / scale;
             e.pivot = glm::vec2(0.0f);
             e.screenPosition = glm::vec2(0.0f);
-            e.screenScale = glm::vec2(1.0f);
+            e.screenScale = glm::vec2(scale);
             e.screenRect = {glm::vec2(0.0f), screen};
             const glm::vec3 at = t.position();
             if (at.x != 0.0f || at.y != 0.0f) t.SetPosition({0.0f, 0.0f, at.z});
+            const glm::vec3 was = t.localScale();
+            if (e.canvas && e.canvas->referenceSize.x > 0.0f &&
+                (was.x != scale || was.y != scale)) {
+                t.SetLocalScale({scale, scale, was.z});
+            }
             continue;
         }
         const UIElement& p = elements_[static_cast<std::size_t>(e.parent)];
