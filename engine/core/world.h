@@ -172,8 +172,9 @@ public:
     void SetPaused(bool paused) { paused_ = paused; }
     [[nodiscard]] bool paused() const { return paused_; }
     /// The one entry point for "the player has looked away": the window lost the focus, the
-    /// page was hidden. Any thread-free platform callback may call it; in the next input phase
-    /// the keyboard lets go of every key and onFocusLost is invoked (a pause menu listens).
+    /// page was hidden. Call it on the game thread, from the platform's event handling, at
+    /// any time; in the next input phase the keyboard lets go of every key and onFocusLost is
+    /// invoked (a pause menu listens).
     void NotifyFocusLost() { focusLost_ = true; }
     /// Invoked in the input phase after NotifyFocusLost.
     ResponseList<> onFocusLost;

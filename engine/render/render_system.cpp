@@ -209,9 +209,6 @@ void FrameRenderer::SetDrawArea(glm::ivec2 offset, glm::ivec2 size) {
 }
 
 void FrameRenderer::SetWindowTarget(int width, int height) {
-    if (!impl_->offscreen && impl_->size == glm::ivec2(std::max(width, 1), std::max(height, 1))) {
-        return;  // the same window: keep the draw area
-    }
     impl_->area = glm::ivec2(0);
     if (impl_->offscreen) impl_->DropTargets();
     impl_->offscreen = false;

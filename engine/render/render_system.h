@@ -133,8 +133,8 @@ public:
     [[nodiscard]] glm::ivec2 targetSize() const;
     /// Draws the world into this rectangle of the target (real pixels from the bottom-left)
     /// and fills the rest with RenderSettings::backdropColor; a size of 0 (the default, and
-    /// after every change of target) means the whole target. The world's screen size should be
-    /// the rectangle's.
+    /// after every Set...Target call) means the whole target. The world's screen size should
+    /// be the rectangle's.
     void SetDrawArea(glm::ivec2 offset, glm::ivec2 size);
 
     // --- Drawing ---------------------------------------------------------------------------
