@@ -6,7 +6,9 @@ with no bone and loses there). The same round is played twice: plain (space as t
 press), and with a pause: Escape at frame 30 pauses, Enter at frame 100 closes the panel
 (the run then waits for a press), and a tap at frame 160 continues. The trace must show the
 pause and the resume, no game time between them, and the round ending exactly as many
-frames later as it was paused. --record writes the key events back.
+frames later as it was paused. A second pause, during the tower's rise (frames 340 to 360),
+closes at once with Escape: there is nothing to steer, so no press is awaited.
+--record writes the key events back.
 
 Usage: keys_run_test.py DOGRUN CONTENT
 """
@@ -19,6 +21,7 @@ import tempfile
 
 dogrun, content = sys.argv[1], sys.argv[2]
 PAUSE, CLOSE, CONTINUE = 30, 100, 160
+RISE_PAUSE, RISE_RESUME = 340, 360  # the dog reaches the tower near frame 320 of the paused run
 
 
 def key(frame, name, down):
@@ -57,7 +60,9 @@ try:
     pause = [key(PAUSE, "Escape", True), key(PAUSE + 1, "Escape", False),
              key(CLOSE, "Enter", True), key(CLOSE + 1, "Enter", False),
              {"frame": CONTINUE, "pointer": "down", "x": 540, "y": 600},
-             {"frame": CONTINUE + 2, "pointer": "up", "x": 540, "y": 600}]
+             {"frame": CONTINUE + 2, "pointer": "up", "x": 540, "y": 600},
+             key(RISE_PAUSE, "Escape", True), key(RISE_PAUSE + 1, "Escape", False),
+             key(RISE_RESUME, "Escape", True), key(RISE_RESUME + 1, "Escape", False)]
     plain_out, plain, _ = run(folder, "plain", start)
     paused_out, paused, recorded = run(folder, "paused", start + pause)
     for name, out, events in (("plain", plain_out, plain), ("paused", paused_out, paused)):
@@ -68,8 +73,12 @@ try:
         play = first(events, event="raise", channel="OnPlay")
         if not play or play["frame"] != 10:
             failures.append(f"{name}: space did not start the run at frame 10: {play}")
-    p = first(paused, event="pause")
-    r = first(paused, event="resume")
+    pauses = [e for e in paused if e.get("event") == "pause"]
+    resumes = [e for e in paused if e.get("event") == "resume"]
+    p, r = (pauses or [None])[0], (resumes or [None])[0]
+    if [e["frame"] for e in pauses[1:]] != [RISE_PAUSE] or \
+            [e["frame"] for e in resumes[1:]] != [RISE_RESUME]:
+        failures.append(f"the pause during the rise: {pauses[1:]}, {resumes[1:]}")
     if not p or p["frame"] != PAUSE:
         failures.append(f"no pause at frame {PAUSE}: {p}")
     if not r or r["frame"] != CONTINUE:
@@ -80,8 +89,8 @@ try:
     end_paused = first(paused, event="raise", channel="OnLose")
     if not end_plain or not end_paused:
         failures.append(f"the rounds did not end at the tower: {end_plain}, {end_paused}")
-    elif end_paused["frame"] - end_plain["frame"] != CONTINUE - PAUSE:
-        failures.append(f"paused {CONTINUE - PAUSE} frames, but the end came "
+    elif end_paused["frame"] - end_plain["frame"] != CONTINUE - PAUSE + RISE_RESUME - RISE_PAUSE:
+        failures.append(f"paused {CONTINUE - PAUSE + RISE_RESUME - RISE_PAUSE} frames, but the end came "
                         f"{end_paused['frame'] - end_plain['frame']} frames later")
     elif abs(end_paused["time"] - end_plain["time"]) > 1e-9:
         failures.append(f"the end came at game time {end_paused['time']}, not {end_plain['time']}")
