@@ -114,7 +114,11 @@ int Run(const dogrun::Options& options) {
     if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
     engine::World world;
-    world.SetScreenSize(options.screenWidth, options.screenHeight);
+    // Headless, a screen wider than a portrait phone's plays in a centred column, as a window
+    // does.
+    const engine::GameArea screenArea =
+        engine::GameAreaOf({options.screenWidth, options.screenHeight}, dogrun::kMaxGameAspect);
+    world.SetScreenSize(screenArea.size.x, screenArea.size.y);
     engine::InstallEngineSystems(world);
 
     // The trace.
@@ -308,8 +312,13 @@ int Run(const dogrun::Options& options) {
     // 6,000 frames of 1/60 s: as much game time at another --frame-time.
     const std::uint64_t stuckFrames = static_cast<std::uint64_t>(std::llround(
         kStuckFrames * engine::World::kHeadlessFrameTime / options.frameTime.value_or(engine::World::kHeadlessFrameTime)));
+    bool wasPaused = false;
     auto keepGoing = [&]() {
         pollStore();
+        if (world.paused() != wasPaused) {
+            wasPaused = world.paused();
+            if (trace) trace->Paused(wasPaused);
+        }
         if (options.frames && world.frameCount() >= *options.frames) return false;
         if (countRounds && rounds >= roundLimit) return false;
         if (!countRounds && !bot) return true;
@@ -330,6 +339,7 @@ int Run(const dogrun::Options& options) {
         window.height = options.windowHeight;
         window.frames = options.frames;
         window.screenshot = options.screenshot;
+        window.fullscreen = options.fullscreen;
         if (options.input) {
             // A pointer script drives the window instead of the mouse.
             window.windowPointer = false;
@@ -349,7 +359,8 @@ int Run(const dogrun::Options& options) {
             if (!keepGoing()) break;
         }
         if (options.screenshot &&
-            !dogrun::RenderScreenshotOffscreen(world, 0, 0, *options.screenshot)) {
+            !dogrun::RenderScreenshotOffscreen(world, options.screenWidth, options.screenHeight,
+                                               *options.screenshot, dogrun::kMaxGameAspect)) {
             status = 1;
         }
     }

@@ -82,6 +82,7 @@ std::string UsageText() {
            "  --headless          no window, fixed 1/60 s frames, as fast as the CPU goes\n"
            "  --scene N           start at build index N instead of 0\n"
            "  --window WxH        the window's size in real pixels (default 540x960)\n"
+           "  --fullscreen        start the window fullscreen (F11 toggles it)\n"
            "  --bot[=SKILL]       an autopilot plays: expert (the default), casual or novice\n"
            "  --input FILE        replay a pointer script (JSON lines)\n"
            "  --record FILE       write the pointer script of this run\n"
@@ -129,6 +130,8 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             }
             o.bot = true;
             o.botSkill = skill;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--playtest") {
@@ -248,6 +251,7 @@ engine::Result<void> CheckOptions(const Options& o) {
         return engine::Error{"--frame-time is for headless runs: a window's frames come from the display"};
     }
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
+    if (o.headless && o.fullscreen) return engine::Error{"--fullscreen needs a window, not --headless"};
     if (o.levelMap && (o.bot || o.input || o.scene)) {
         return engine::Error{"--level-map draws a level before it is played: it takes no --bot, --input or --scene"};
     }

@@ -17,6 +17,7 @@ struct Options {
     bool bot = false;
     std::string botSkill = "expert";  ///< --bot=SKILL: expert, casual or novice
     bool checkContent = false;
+    bool fullscreen = false;              ///< the window starts fullscreen
     std::optional<int> scene;             ///< build index to start at (default 0)
     std::optional<std::uint64_t> frames;  ///< stop after this many frames
     std::optional<int> levels;            ///< stop after this many rounds have ended

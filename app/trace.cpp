@@ -113,6 +113,10 @@ void Trace::Round(const RoundResult& r) {
     Write(line.Text());
 }
 
+void Trace::Paused(bool paused) {
+    Write(Head(world_, paused ? "pause" : "resume").Text());
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     JsonObjectText line = Head(world_, "summary");
     line.Add("rounds", rounds).Add("won", won).Add("lost", lost).Add("frames", frames);

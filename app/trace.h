@@ -1,7 +1,8 @@
 #pragma once
 // The program's trace: one JSON object per line, each with "frame" (1-based), "time"
 // (seconds of game time) and an "event": channel raises with their payloads, log records,
-// analytics events, level instantiations, the run's play events, each round's sum-up, and the
+// analytics events, level instantiations, the run's play events, each round's sum-up, the
+// world's pauses and resumes ("pause", "resume": game time stopped or running again), and the
 // final summary. The play events:
 //   {"event":"pickup","kind":"bone"|"thrown bone","bones":B}              B: the count after
 //   {"event":"hit","kind":"ball"|"hydrant"|"pipe"|"dropping","bones":B,"after":A}
@@ -34,6 +35,8 @@ public:
     void Level(int number, const std::string& asset);
     void Play(const PlayEvent& event);
     void Round(const RoundResult& round);
+    /// Game time stopped (true) or runs again (false).
+    void Paused(bool paused);
     void Summary(int rounds, int won, int lost, std::uint64_t frames);
 
 private:

@@ -41,6 +41,8 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.offscreen = options.offscreen;
+    settings.fullscreen = options.fullscreen;
+    settings.maxAspect = kMaxGameAspect;
     auto window = engine::Window::Open(settings);
     if (!window) {
         std::fprintf(stderr, "dogrun: %s\n", window.error().c_str());
@@ -65,6 +67,8 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         }
         const glm::ivec2 drawable = window.value()->drawableSize();
         renderer.value()->SetWindowTarget(drawable.x, drawable.y);
+        const engine::GameArea area = window.value()->gameArea();
+        renderer.value()->SetDrawArea(area.offset, area.size);
         if (options.beforeFrame) options.beforeFrame(world);
         world.Step(pacer.BeginFrame(world.targetFrameRate()));
         ++frames;
@@ -83,7 +87,7 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
 }
 
 bool RenderScreenshotOffscreen(engine::World& world, int width, int height,
-                               const std::string& pngPath) {
+                               const std::string& pngPath, float maxAspect) {
     if (width <= 0 || height <= 0) {
         width = world.realScreenSize().x;
         height = world.realScreenSize().y;
@@ -101,6 +105,10 @@ bool RenderScreenshotOffscreen(engine::World& world, int width, int height,
     if (auto target = renderer.value()->SetOffscreenTarget(width, height, 4); !target) {
         std::fprintf(stderr, "dogrun: %s\n", target.error().c_str());
         return false;
+    }
+    if (maxAspect > 0.0f) {
+        const engine::GameArea area = engine::GameAreaOf({width, height}, maxAspect);
+        renderer.value()->SetDrawArea(area.offset, area.size);
     }
     renderer.value()->Render(world);
     const bool saved = SavePicture(*renderer.value(), pngPath);

@@ -30,6 +30,8 @@ struct WindowOptions {
     int height = 960;
     /// Draw with SDL's offscreen video driver: a real window loop with no display.
     bool offscreen = false;
+    /// Start fullscreen (F11 toggles).
+    bool fullscreen = false;
     /// Stop after this many frames.
     std::optional<std::uint64_t> frames;
     /// Write a PNG of the last frame here when the loop stops (by frames, onFrame or closing).
@@ -52,10 +54,16 @@ struct WindowOptions {
 /// (the reason is printed to standard error).
 int RunWindowed(engine::World& world, const WindowOptions& options);
 
+/// The widest the game's screen is on a desktop, width over height: a wider window or
+/// screenshot shows the game in a centred portrait column, as the browser's page does.
+inline constexpr float kMaxGameAspect = 9.0f / 16.0f;
+
 /// Draws the world as it stands (after its last frame) into an offscreen picture of
 /// `width` × `height` pixels and writes it as a PNG (0 × 0: the world's real screen size).
-/// Needs no display. False, with the reason on standard error, when it cannot.
+/// With `maxAspect` > 0 the world is drawn in the centred column engine::GameAreaOf gives
+/// (the world's screen should be that column), the backdrop beside it. Needs no display.
+/// False, with the reason on standard error, when it cannot.
 bool RenderScreenshotOffscreen(engine::World& world, int width, int height,
-                               const std::string& pngPath);
+                               const std::string& pngPath, float maxAspect = 0.0f);
 
 }  // namespace dogrun

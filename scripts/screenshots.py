@@ -10,6 +10,8 @@
   tower.png    level 2 played hands-off (a press held still): the marker reached lit, with its
                number and heart multiplier
   win_panel.png the win panel of level 1 halfway through counting the hearts into the bank
+  pause.png    the pause panel, opened with Escape a second into level 1
+  landscape.png the autopilot on a 960x540 screen: the game in its portrait column
 
 The tunnel, hand, finish and long-dog pictures come from an autopilot run of one level (--level,
 default 10). The frame of each is found from the trace (the start of the run) and the level
@@ -83,6 +85,15 @@ def main():
         run(a.dogrun, ["--frames", "30", "--screenshot", pic("title.png")], os.path.join(work, "t"))
         run(a.dogrun, ["--scene", "1", "--frames", "40", "--screenshot", pic("start.png")],
             os.path.join(work, "s"))
+
+        keys = os.path.join(work, "pause.jsonl")
+        with open(keys, "w") as f:
+            for frame, key, down in ((10, " ", True), (12, " ", False), (70, "Escape", True)):
+                f.write(json.dumps({"frame": frame, "key": key, "down": down}) + "\n")
+        run(a.dogrun, ["--scene", "1", "--input", keys, "--frames", "80", "--screen", "540x960",
+                       "--screenshot", pic("pause.png")], os.path.join(work, "p"))
+        run(a.dogrun, ["--scene", "1", "--bot", "--frames", "400", "--screen", "960x540",
+                       "--screenshot", pic("landscape.png")], os.path.join(work, "l"))
 
         level_asset = load_json(os.path.join(ROOT, "content/Levels", f"{a.level}.json"))
         template = level_asset["levelTemplate"]["template"]

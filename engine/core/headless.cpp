@@ -38,6 +38,7 @@ void HeadlessDriver::Apply(const PointerScriptEvent& e) {
             position_ = e.position;
             PointerUp();
             break;
+        case PointerScriptEvent::Kind::Key: Key(e.key, e.keyDown); break;
     }
 }
 
@@ -56,7 +57,7 @@ void HeadlessDriver::Step(int frames) {
 }
 
 // The script reader is deliberately small and strict: one flat object per line with the
-// four known members; it must take any bytes without crashing.
+// known members; it must take any bytes without crashing.
 namespace {
 
 void SkipSpaces(const std::string& s, std::size_t& i) {
@@ -91,6 +92,7 @@ bool ReadNumber(const std::string& s, std::size_t& i, double& out) {
 Result<PointerScriptEvent> ParseLine(const std::string& line) {
     PointerScriptEvent e;
     bool hasFrame = false, hasKind = false, hasX = false, hasY = false;
+    bool hasKey = false, hasDown = false;
     std::size_t i = 0;
     SkipSpaces(line, i);
     if (i >= line.size() || line[i] != '{') return Error{"expected an object"};
@@ -116,6 +118,22 @@ Result<PointerScriptEvent> ParseLine(const std::string& line) {
                 return Error{"\"pointer\" must be \"down\", \"move\" or \"up\""};
             }
             hasKind = true;
+        } else if (key == "key") {
+            if (!ReadString(line, i, e.key) || e.key.empty() || e.key.size() > 32) {
+                return Error{"\"key\" must be a key name"};
+            }
+            hasKey = true;
+        } else if (key == "down") {
+            if (line.compare(i, 4, "true") == 0) {
+                e.keyDown = true;
+                i += 4;
+            } else if (line.compare(i, 5, "false") == 0) {
+                e.keyDown = false;
+                i += 5;
+            } else {
+                return Error{"\"down\" must be true or false"};
+            }
+            hasDown = true;
         } else {
             double value = 0;
             const std::size_t start = i;
@@ -156,6 +174,13 @@ Result<PointerScriptEvent> ParseLine(const std::string& line) {
     }
     SkipSpaces(line, i);
     if (i != line.size()) return Error{"unexpected text after the object"};
+    if (hasKey || hasDown) {
+        if (!hasFrame || !hasKey || !hasDown || hasKind || hasX || hasY) {
+            return Error{"a key event needs \"frame\", \"key\" and \"down\" only"};
+        }
+        e.kind = PointerScriptEvent::Kind::Key;
+        return e;
+    }
     if (!hasFrame || !hasKind || !hasX || !hasY) {
         return Error{"needs \"frame\", \"pointer\", \"x\" and \"y\""};
     }
@@ -189,6 +214,11 @@ Result<std::vector<PointerScriptEvent>> ParsePointerScript(const std::string& te
 std::string WritePointerScript(const std::vector<PointerScriptEvent>& events) {
     std::string out;
     for (const PointerScriptEvent& e : events) {
+        if (e.kind == PointerScriptEvent::Kind::Key) {
+            out += "{\"frame\":" + std::to_string(e.frame) + ",\"key\":\"" + e.key +
+                   "\",\"down\":" + (e.keyDown ? "true" : "false") + "}\n";
+            continue;
+        }
         const char* kind = e.kind == PointerScriptEvent::Kind::Down ? "down"
                            : e.kind == PointerScriptEvent::Kind::Up ? "up"
                                                                     : "move";

@@ -22,16 +22,32 @@
 namespace engine {
 
 /// One line of a pointer script: at the start of frame `frame` (1-based) the pointer goes
-/// down, moves or goes up at (x, y) real pixels from the bottom-left.
+/// down, moves or goes up at (x, y) real pixels from the bottom-left, or a key (named as
+/// KeyboardEvent.key names it: "Escape", " ", "ArrowLeft") goes down or up.
 struct PointerScriptEvent {
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Key };
+    PointerScriptEvent() = default;
+    /// A pointer event: {frame, Kind::Down, {x, y}}.
+    PointerScriptEvent(std::uint64_t atFrame, Kind what, glm::vec2 at)
+        : frame(atFrame), kind(what), position(at) {}
+    /// A key event.
+    static PointerScriptEvent KeyEvent(std::uint64_t atFrame, std::string name, bool down) {
+        PointerScriptEvent e(atFrame, Kind::Key, glm::vec2(0.0f));
+        e.key = std::move(name);
+        e.keyDown = down;
+        return e;
+    }
+
     std::uint64_t frame = 1;
     Kind kind = Kind::Move;
     glm::vec2 position{0.0f};
+    std::string key;       ///< Key events: the key
+    bool keyDown = false;  ///< Key events: pressed (true) or released
 };
 
-/// Reads a pointer script: JSON lines {"frame":N,"pointer":"down"|"move"|"up","x":X,"y":Y}.
-/// Blank lines are skipped; the first bad line fails with its line number.
+/// Reads a pointer script: JSON lines {"frame":N,"pointer":"down"|"move"|"up","x":X,"y":Y}
+/// and {"frame":N,"key":"Escape","down":true|false}. Blank lines are skipped; the first bad
+/// line fails with its line number.
 Result<std::vector<PointerScriptEvent>> ParsePointerScript(const std::string& text);
 /// Writes events in the same form, one per line.
 std::string WritePointerScript(const std::vector<PointerScriptEvent>& events);
@@ -47,6 +63,8 @@ public:
     void PointerDown(glm::vec2 realPixels);
     void PointerMove(glm::vec2 realPixels);
     void PointerUp();
+    /// A key goes down or up (see keyboard.h for the names).
+    void Key(const std::string& key, bool down) { world_.FeedKey(key, down); }
 
     /// Events applied at the start of their frames, in order, while stepping.
     void SetScript(std::vector<PointerScriptEvent> events);

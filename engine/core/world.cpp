@@ -26,6 +26,19 @@ const char* FramePhaseName(FramePhase phase) {
     return names[static_cast<int>(phase)];
 }
 
+bool RunsWhilePaused(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input:
+        case FramePhase::Start:
+        case FramePhase::Render:
+        case FramePhase::Destruction:
+        case FramePhase::SceneLoad:
+            return true;
+        default:
+            return false;
+    }
+}
+
 World::World() {
     auto untitled = std::make_unique<Scene>();
     untitled->name_ = "Untitled";
@@ -59,17 +72,16 @@ void World::SetPhase(FramePhase phase) { phase_ = phase; }
 
 void World::Step(double frameTime) {
     ++frame_;
-    deltaTime_ = frameTime;
-    // Compensated sum, so a long run of 1/60 s frames reads as the times people expect.
-    const double y = frameTime - timeCompensation_;
-    const double t = time_ + y;
-    timeCompensation_ = (t - time_) - y;
-    time_ = t;
+    frameTime_ = frameTime;
     routines_.BeginFrame(frame_);
 
     using Clock = std::chrono::steady_clock;
     auto mark = profilePhases ? Clock::now() : Clock::time_point{};
     auto timed = [&](FramePhase phase, auto&& run) {
+        if (paused_ && !RunsWhilePaused(phase)) {
+            if (profilePhases) phaseNs_[static_cast<int>(phase)] = 0;
+            return;
+        }
         SetPhase(phase);
         run();
         if (profilePhases) {
@@ -80,7 +92,17 @@ void World::Step(double frameTime) {
         }
     };
 
+    deltaTime_ = 0.0;
     timed(FramePhase::Input, [&] { RunInputPhase(); });
+    // Game time moves only in a frame that is not paused once its input has been handled.
+    if (!paused_) {
+        deltaTime_ = frameTime;
+        // Compensated sum, so a long run of 1/60 s frames reads as the times people expect.
+        const double y = frameTime - timeCompensation_;
+        const double t = time_ + y;
+        timeCompensation_ = (t - time_) - y;
+        time_ = t;
+    }
     timed(FramePhase::Start, [&] { RunStartPhase(); });
     timed(FramePhase::Physics, [&] { RunPhysicsPhase(); });
     timed(FramePhase::Update, [&] { RunUpdatePhase(); });
@@ -103,13 +125,28 @@ void World::CapturePointer() {
 void World::RunInputPhase() {
     // A captured press ends with the frame of its release.
     if (pointerCaptured_ && !pointer_.held) pointerCaptured_ = false;
+    pressedBefore_ = wasPressed_;
     pointer_.down = feedPressed_ && !wasPressed_;
     pointer_.released = !feedPressed_ && wasPressed_;
     pointer_.held = feedPressed_;
     pointer_.position = ToLogical(feedPosition_);
     wasPressed_ = feedPressed_;
     uncaptured_.position = pointer_.position;
+    const bool focusLost = focusLost_;
+    focusLost_ = false;
+    if (focusLost) keyboard_.ReleaseAll();
+    keyboard_.Sample();
+    if (focusLost) onFocusLost.Invoke();
     RunSystemPhase(FramePhase::Input);
+}
+
+void World::OverridePointer(bool pressed, glm::vec2 logicalPosition) {
+    pointer_.down = pressed && !pressedBefore_;
+    pointer_.released = !pressed && pressedBefore_;
+    pointer_.held = pressed;
+    pointer_.position = logicalPosition;
+    uncaptured_.position = logicalPosition;
+    wasPressed_ = pressed;
 }
 
 void World::RunStartPhase() {

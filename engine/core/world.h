@@ -21,6 +21,13 @@
 // Game time is in double-precision seconds. A duration d has elapsed when
 // elapsed + kTimeTolerance >= d. Headless frames last exactly 1/60 s.
 //
+// Pause (SetPaused): while the world is paused game time stands still. A paused frame runs
+// only the phases a pause menu needs (RunsWhilePaused): input (so UI controls take presses
+// and shortcut keys), start, render, destruction and scene load; physics, update, routines,
+// tweens, animation, late update, cameras and particles and the end-of-frame waits are
+// skipped, time() does not move and deltaTime() reads 0. The frame's time is taken after the
+// input phase, so a pause or resume made by a control in that phase holds for the whole frame.
+//
 // Creation order: a scene's objects are all created first; then, object by object in the
 // order they were created (parents before children), each component's Awake runs, then its
 // OnEnable. An object instantiated at run time gets both inside the Instantiate call.
@@ -35,6 +42,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -44,7 +52,9 @@
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/keyboard.h"
 #include "engine/core/object.h"
+#include "engine/core/response_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/scratch.h"
 
@@ -67,6 +77,8 @@ enum class FramePhase {
 };
 inline constexpr int kFramePhaseCount = 13;
 const char* FramePhaseName(FramePhase phase);
+/// Whether the phase runs in a paused frame (see World::SetPaused).
+[[nodiscard]] bool RunsWhilePaused(FramePhase phase);
 
 /// An engine facility that runs in one or more phases of the frame (tweens, animation,
 /// physics, cameras, the renderer). Systems run in the order they were added.
@@ -142,6 +154,9 @@ public:
     /// The current frame's duration in seconds, as a 32-bit float for game arithmetic.
     [[nodiscard]] float deltaTime() const { return static_cast<float>(deltaTime_); }
     [[nodiscard]] double deltaTimeExact() const { return deltaTime_; }
+    /// The duration of this frame as the platform measured it, also in a paused frame and in
+    /// the input phase (where deltaTime() still reads 0): for what moves in real time.
+    [[nodiscard]] double frameTime() const { return frameTime_; }
     /// The frame rate the platform paces a window to; 60 unless the game asks otherwise.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     [[nodiscard]] int targetFrameRate() const { return targetFrameRate_; }
@@ -150,6 +165,19 @@ public:
     [[nodiscard]] double fixedDeltaTime() const { return fixedDeltaTime_; }
     /// Physics steps run so far.
     [[nodiscard]] std::uint64_t fixedStepCount() const { return fixedSteps_; }
+
+    // --- Pause and focus ----------------------------------------------------------------
+
+    /// Stops (true) or restarts game time from the next phase on; see the top of this file.
+    void SetPaused(bool paused) { paused_ = paused; }
+    [[nodiscard]] bool paused() const { return paused_; }
+    /// The one entry point for "the player has looked away": the window lost the focus, the
+    /// page was hidden. Call it on the game thread, from the platform's event handling, at
+    /// any time; in the next input phase the keyboard lets go of every key and onFocusLost is
+    /// invoked (a pause menu listens).
+    void NotifyFocusLost() { focusLost_ = true; }
+    /// Invoked in the input phase after NotifyFocusLost.
+    ResponseList<> onFocusLost;
 
     // --- Input --------------------------------------------------------------------------
 
@@ -171,6 +199,16 @@ public:
     void CapturePointer();
     /// Whether the current press is captured.
     [[nodiscard]] bool pointerCaptured() const { return pointerCaptured_; }
+    /// For a system of the input phase (a keyboard-driven pointer): replaces this frame's
+    /// pointer sample, position in logical pixels; went-down and released follow from the last
+    /// frame's pointer as for a fed one.
+    void OverridePointer(bool pressed, glm::vec2 logicalPosition);
+    /// Feeds a key press or release (KeyboardEvent.key names, see keyboard.h); sampled in the
+    /// next input phase.
+    void FeedKey(std::string_view key, bool down) { keyboard_.Feed(key, down); }
+    /// The keyboard as of this frame's input phase.
+    [[nodiscard]] const Keyboard& keyboard() const { return keyboard_; }
+    [[nodiscard]] Keyboard& keyboard() { return keyboard_; }
     /// Logical screen size (1080 wide).
     [[nodiscard]] glm::vec2 screenSize() const { return logicalScreen_; }
     [[nodiscard]] glm::ivec2 realScreenSize() const { return realScreen_; }
@@ -388,19 +426,24 @@ private:
     double time_ = 0.0;
     double timeCompensation_ = 0.0;
     double deltaTime_ = 0.0;
+    double frameTime_ = 0.0;
     double fixedDeltaTime_ = 0.02;
     double accumulator_ = 0.0;
     std::uint64_t fixedSteps_ = 0;
     int targetFrameRate_ = 60;
     FramePhase phase_ = FramePhase::SceneLoad;
+    bool paused_ = false;
+    bool focusLost_ = false;
 
     // Input.
     bool feedPressed_ = false;
     glm::vec2 feedPosition_{0.0f};
     bool wasPressed_ = false;
+    bool pressedBefore_ = false;  // the pointer of the last frame, for OverridePointer
     PointerState pointer_;
     PointerState uncaptured_;  // what pointer() reads while a press is captured
     bool pointerCaptured_ = false;
+    Keyboard keyboard_;
     glm::ivec2 realScreen_{1080, 1920};
     glm::vec2 logicalScreen_{1080.0f, 1920.0f};
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -41,7 +43,39 @@ void RequestContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
+// The browser's KeyboardEvent.key name of a key, or "" for the keys the game has no use for.
+std::string KeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_SPACE: return " ";
+        case SDLK_LEFT: return "ArrowLeft";
+        case SDLK_RIGHT: return "ArrowRight";
+        case SDLK_UP: return "ArrowUp";
+        case SDLK_DOWN: return "ArrowDown";
+        case SDLK_TAB: return "Tab";
+        case SDLK_BACKSPACE: return "Backspace";
+        default: break;
+    }
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>(key));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
+    return "";
+}
+
 }  // namespace
+
+GameArea GameAreaOf(glm::ivec2 size, float maxAspect) {
+    GameArea area{glm::ivec2(0), glm::max(size, glm::ivec2(1))};
+    if (maxAspect <= 0.0f) return area;
+    const int widest = std::max(1, static_cast<int>(static_cast<float>(area.size.y) * maxAspect + 0.5f));
+    if (area.size.x > widest) {
+        area.offset.x = (area.size.x - widest) / 2;
+        area.size.x = widest;
+    }
+    return area;
+}
 
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     if (Result<void> video = StartVideo(settings.offscreen); !video) return Error{video.error()};
@@ -65,6 +99,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    w->maxAspect_ = settings.maxAspect;
+    if (settings.fullscreen) w->SetFullscreen(true);
     return w;
 }
 
@@ -111,25 +147,35 @@ glm::ivec2 Window::windowSize() const {
     return {w, h};
 }
 
+GameArea Window::gameArea() const { return GameAreaOf(drawableSize(), maxAspect_); }
+
+void Window::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = on;
+    }
+}
+
 std::string Window::videoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";
 }
 
 // Mouse positions are in window units from the top-left; the world wants drawable pixels
-// from the bottom-left.
+// from the game area's bottom-left.
 glm::vec2 Window::MouseToReal(int x, int y) const {
     const glm::vec2 drawable(drawableSize());
     const glm::vec2 window(windowSize());
     const glm::vec2 scale = glm::vec2(window.x > 0 ? drawable.x / window.x : 1.0f,
                                       window.y > 0 ? drawable.y / window.y : 1.0f);
-    return {static_cast<float>(x) * scale.x, drawable.y - static_cast<float>(y) * scale.y};
+    const glm::vec2 corner(gameArea().offset);
+    return glm::vec2(static_cast<float>(x) * scale.x, drawable.y - static_cast<float>(y) * scale.y) -
+           corner;
 }
 
 // Finger positions are fractions of the window, from the top-left.
 glm::vec2 Window::FingerToReal(float x, float y) const {
     const glm::vec2 drawable(drawableSize());
-    return {x * drawable.x, (1.0f - y) * drawable.y};
+    return glm::vec2(x * drawable.x, (1.0f - y) * drawable.y) - glm::vec2(gameArea().offset);
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
@@ -144,7 +190,10 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: pointer_.Cancel(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    pointer_.Cancel();
+                    focusLost_ = true;
+                    break;
                 case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
                 default: break;
             }
@@ -162,6 +211,15 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.MouseMove(MouseToReal(e.motion.x, e.motion.y));
             break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+            std::string name = KeyName(e.key.keysym.sym);
+            if (!name.empty()) keys_.emplace_back(std::move(name), down);
+            break;
+        }
         case SDL_FINGERDOWN: pointer_.FingerDown(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: pointer_.FingerMove(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERUP: pointer_.FingerUp(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
@@ -173,9 +231,19 @@ bool Window::PumpEvents(World& world, bool feedPointer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     const glm::ivec2 size = drawableSize();
-    if (size.x > 0 && size.y > 0) world.SetScreenSize(size.x, size.y);
+    if (size.x > 0 && size.y > 0) {
+        const GameArea area = gameArea();
+        world.SetScreenSize(area.size.x, area.size.y);
+    }
     const PointerTracker::Sample s = pointer_.TakeSample();
-    if (feedPointer) world.FeedPointer(s.pressed, s.position);
+    if (feedPointer) {
+        world.FeedPointer(s.pressed, s.position);
+        for (const auto& [key, down] : keys_) world.FeedKey(key, down);
+        // A scripted or autopilot run is not paused by where the desktop's focus goes.
+        if (focusLost_) world.NotifyFocusLost();
+    }
+    keys_.clear();
+    focusLost_ = false;
     return !quit_;
 }
 

@@ -312,7 +312,7 @@ void SetState(const DrawState& s) {
 
 void ResetStateCache() { gState.known = false; }
 
-void Viewport(int width, int height) { glViewport(0, 0, width, height); }
+void Viewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
 
 void Clear(const glm::vec4& c) {
     // Clearing obeys the write masks: open them first.

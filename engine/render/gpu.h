@@ -153,7 +153,7 @@ struct DrawState {
 void SetState(const DrawState& state);
 /// Forgets the state the device believes is set (after someone else touched the context).
 void ResetStateCache();
-void Viewport(int width, int height);
+void Viewport(int x, int y, int width, int height);
 /// Clears colour and depth of the bound framebuffer.
 void Clear(const glm::vec4& color);
 /// Draws `indexCount` 32-bit indices from `firstIndex` of the bound vertex array's index

@@ -133,12 +133,18 @@ struct FrameRenderer::Impl {
     render::FrameView MakeView(World& world) const;
     /// Makes the passes' shaders and shared buffers in the current context.
     Result<void> InitPasses();
+
+    // The draw area: the whole target unless SetDrawArea narrowed it.
+    glm::ivec2 areaOffset{0};
+    glm::ivec2 area{0};
+    [[nodiscard]] bool narrowed() const { return area.x > 0 && area.y > 0; }
+    [[nodiscard]] glm::ivec2 areaSize() const { return narrowed() ? area : size; }
 };
 
 render::FrameView FrameRenderer::Impl::MakeView(World& world) const {
     render::FrameView v;
     v.settings = &settings;
-    v.target = size;
+    v.target = areaSize();
     v.logicalScreen = world.screenSize();
 
     CameraPose pose = settings.defaultCamera;
@@ -149,7 +155,7 @@ render::FrameView FrameRenderer::Impl::MakeView(World& world) const {
         nearPlane = brain->nearPlane;
         farPlane = brain->farPlane;
     }
-    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const float aspect = static_cast<float>(v.target.x) / static_cast<float>(v.target.y);
     v.view = pose.ViewMatrix();
     v.projection = pose.ProjectionMatrix(aspect, nearPlane, farPlane);
     v.viewProjection = v.projection * v.view;
@@ -220,7 +226,14 @@ const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
 void FrameRenderer::Finish() { gpu::Finish(); }
 glm::ivec2 FrameRenderer::targetSize() const { return impl_->size; }
 
+void FrameRenderer::SetDrawArea(glm::ivec2 offset, glm::ivec2 size) {
+    const bool whole = size.x <= 0 || size.y <= 0;
+    impl_->areaOffset = whole ? glm::ivec2(0) : offset;
+    impl_->area = whole ? glm::ivec2(0) : size;
+}
+
 void FrameRenderer::SetWindowTarget(int width, int height) {
+    impl_->area = glm::ivec2(0);
     if (impl_->offscreen) impl_->DropTargets();
     impl_->offscreen = false;
     impl_->size = {std::max(width, 1), std::max(height, 1)};
@@ -233,6 +246,7 @@ Result<void> FrameRenderer::SetOffscreenTarget(int width, int height, int sample
                      "x" + std::to_string(height)};
     }
     impl_->DropTargets();
+    impl_->area = glm::ivec2(0);
     impl_->offscreen = true;
     impl_->rendered = false;
     Result<gpu::Framebuffer> target = gpu::CreateFramebuffer(width, height, samples);
@@ -255,8 +269,16 @@ void FrameRenderer::Render(World& world) {
 
     gpu::ResetStateCache();
     gpu::BindFramebuffer(m.drawFramebuffer());
-    gpu::Viewport(m.size.x, m.size.y);
-    gpu::Clear(glm::vec4(view.fogColor, 1.0f));
+    if (m.narrowed()) {
+        // The sides first; the sky then covers the whole draw area.
+        const Color& b = m.settings.backdropColor;
+        gpu::Viewport(0, 0, m.size.x, m.size.y);
+        gpu::Clear(glm::vec4(b.r, b.g, b.b, 1.0f));
+        gpu::Viewport(m.areaOffset.x, m.areaOffset.y, m.area.x, m.area.y);
+    } else {
+        gpu::Viewport(0, 0, m.size.x, m.size.y);
+        gpu::Clear(glm::vec4(view.fogColor, 1.0f));
+    }
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

@@ -105,6 +105,9 @@ struct RenderSettings {
     float blobShadowFadeHeight = 4.0f;
     /// The blob's size relative to the object's footprint on the ground.
     float blobShadowScale = 1.6f;
+    /// What the target shows outside the draw area (SetDrawArea): the sides beside a
+    /// portrait column on a wide screen.
+    Color backdropColor = Color::FromHex(0x2B1D45);
     /// Where fonts are read from (their paths relative to the content folder); without one,
     /// the world's Content is asked.
     std::shared_ptr<const data::FileSource> files;
@@ -128,6 +131,11 @@ public:
     /// with `samples` > 0.
     Result<void> SetOffscreenTarget(int width, int height, int samples = 0);
     [[nodiscard]] glm::ivec2 targetSize() const;
+    /// Draws the world into this rectangle of the target (real pixels from the bottom-left)
+    /// and fills the rest with RenderSettings::backdropColor; a size of 0 (the default, and
+    /// after every Set...Target call) means the whole target. The world's screen size should
+    /// be the rectangle's.
+    void SetDrawArea(glm::ivec2 offset, glm::ivec2 size);
 
     // --- Drawing ---------------------------------------------------------------------------
 

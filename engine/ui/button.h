@@ -11,6 +11,14 @@
 // object or one of its descendants (its face image, its label) with no other button or press
 // area between them. A button takes the pointer over its whole rectangle even without an
 // image.
+//
+// Shortcut keys (`keys`, KeyboardEvent.key names such as "Enter" or "Escape"): a key going
+// down clicks the button at once, in the input phase, while it is active, enabled and
+// interactable. Each key press goes to one control only: the topmost one listing it (in
+// draw order, as for the pointer), and it is then used up for the rest of the frame.
+
+#include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
@@ -31,6 +39,8 @@ public:
     /// scale about the button's pivot, its images' colours multiplied by the tint.
     float pressedScale = 0.92f;
     Color pressedTint{0.85f, 0.85f, 0.85f, 1.0f};
+    /// Keys that click the button (see above); none by default.
+    std::vector<std::string> keys;
 
     // --- Operations ----------------------------------------------------------------------------
 

@@ -7,6 +7,11 @@
 // Inside means what it means for a button (see button.h): the topmost pointer target under
 // the pointer is the area's object or below it. A press area takes the pointer over its whole
 // rectangle even without an image.
+//
+// Shortcut keys (`keys`) call onPress as they go down, as a button's click (see button.h).
+
+#include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/response_list.h"
@@ -19,6 +24,8 @@ public:
     // --- Designer fields ---------------------------------------------------------------------
 
     ResponseList<> onPress;
+    /// Keys that press the area (see button.h); none by default.
+    std::vector<std::string> keys;
 
     void VisitRefs(RefRemapper& remap) override { remap(onPress); }
 

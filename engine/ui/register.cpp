@@ -24,7 +24,9 @@ void RegisterUiTypes(data::TypeRegistry& r) {
                                    {"Middle", TextVerticalAlignment::Middle},
                                    {"Bottom", TextVerticalAlignment::Bottom}});
 
-    r.Component<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder);
+    r.Component<Canvas>("Canvas")
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Field("referenceSize", &Canvas::referenceSize);
     r.Component<UIRect>("UIRect")
         .Field("anchorMin", &UIRect::anchorMin)
         .Field("anchorMax", &UIRect::anchorMax)
@@ -54,8 +56,11 @@ void RegisterUiTypes(data::TypeRegistry& r) {
         .Field("interactable", &Button::interactable)
         .Field("pressedScale", &Button::pressedScale)
         .Field("pressedTint", &Button::pressedTint)
+        .Field("keys", &Button::keys)
         .Operation("SetInteractable", &Button::SetInteractable);
-    r.Component<PressArea>("PressArea").Field("onPress", &PressArea::onPress);
+    r.Component<PressArea>("PressArea")
+        .Field("onPress", &PressArea::onPress)
+        .Field("keys", &PressArea::keys);
 }
 
 }  // namespace engine

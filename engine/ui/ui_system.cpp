@@ -38,6 +38,8 @@ void UISystem::OnPhase(World& world, FramePhase phase) {
     (void)world;
     if (phase == FramePhase::Input) {
         Layout();
+        DeliverShortcutKeys();
+        DriveKeyPointer();
         DeliverPointer();
     } else if (phase == FramePhase::CamerasAndParticles) {
         Layout();
@@ -127,14 +129,26 @@ void UISystem::LayoutElements() {
     for (UIElement& e : elements_) {
         Transform& t = e.object->transform();
         if (e.parent < 0) {
-            // The canvas: the whole screen, its object kept at the origin.
-            e.size = screen;
+            // The canvas: the whole screen, its object kept at the origin, shrunk to fit when
+            // the screen is smaller than its reference size.
+            float scale = 1.0f;
+            if (Canvas* c = e.canvas; c && c->referenceSize.x > 0.0f && c->referenceSize.y > 0.0f) {
+                scale = std::min({1.0f, screen.x / c->referenceSize.x, screen.y / c->referenceSize.y});
+                scale = std::max(scale, 1e-3f);
+                c->scale_ = scale;
+            }
+            e.size = screen / scale;
             e.pivot = glm::vec2(0.0f);
             e.screenPosition = glm::vec2(0.0f);
-            e.screenScale = glm::vec2(1.0f);
+            e.screenScale = glm::vec2(scale);
             e.screenRect = {glm::vec2(0.0f), screen};
             const glm::vec3 at = t.position();
             if (at.x != 0.0f || at.y != 0.0f) t.SetPosition({0.0f, 0.0f, at.z});
+            const glm::vec3 was = t.localScale();
+            if (e.canvas && e.canvas->referenceSize.x > 0.0f &&
+                (was.x != scale || was.y != scale)) {
+                t.SetLocalScale({scale, scale, was.z});
+            }
             continue;
         }
         const UIElement& p = elements_[static_cast<std::size_t>(e.parent)];
@@ -197,6 +211,58 @@ int UISystem::Receiver(int hit) const {
 void UISystem::CancelPress() {
     if (Button* b = pressed_.Get()) b->pressed_ = false;
     pressed_.Reset();
+}
+
+void UISystem::DeliverShortcutKeys() {
+    Keyboard& keyboard = world_.keyboard();
+    keyButtons_.clear();
+    keyAreas_.clear();
+    for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
+        const UIElement& e = elements_[static_cast<std::size_t>(i)];
+        if (Button* b = e.button; b && b->interactable) {
+            for (const std::string& key : b->keys) {
+                if (!keyboard.WentDown(key)) continue;
+                keyboard.Consume(key);
+                keyButtons_.emplace_back(b);
+            }
+        }
+        if (PressArea* a = e.pressArea) {
+            for (const std::string& key : a->keys) {
+                if (!keyboard.WentDown(key)) continue;
+                keyboard.Consume(key);
+                keyAreas_.emplace_back(a);
+            }
+        }
+    }
+    // Last: the callbacks may change anything, the elements included.
+    for (const Ref<Button>& ref : keyButtons_) {
+        if (Button* b = ref.Get(); b && b->isActiveAndEnabled() && b->interactable) {
+            b->onClick.Invoke();
+        }
+    }
+    for (const Ref<PressArea>& ref : keyAreas_) {
+        if (PressArea* a = ref.Get(); a && a->isActiveAndEnabled()) a->onPress.Invoke();
+    }
+}
+
+void UISystem::DriveKeyPointer() {
+    const KeyPointerSettings& k = keyPointer;
+    const Keyboard& keyboard = world_.keyboard();
+    const bool left = k.enabled && keyboard.AnyHeld(k.leftKeys);
+    const bool right = k.enabled && keyboard.AnyHeld(k.rightKeys);
+    const bool held = left || right || (k.enabled && keyboard.AnyHeld(k.pressKeys));
+    if (!held && !keyActive_) return;
+    const PointerState real = world_.pointer();
+    const glm::vec2 screen = world_.screenSize();
+    if (held && !keyActive_) keyPosition_ = real.held ? real.position : k.home * screen;
+    if (held) {
+        const float step = k.speed * static_cast<float>(world_.frameTime());
+        keyPosition_.x += (right ? step : 0.0f) - (left ? step : 0.0f);
+        keyPosition_.x = std::clamp(keyPosition_.x, 0.0f, screen.x);
+    }
+    keyActive_ = held;
+    // On the frame the keys let go the pointer comes up where the keys left it.
+    world_.OverridePointer(held || real.held, held || !real.held ? keyPosition_ : real.position);
 }
 
 void UISystem::DeliverPointer() {

@@ -19,11 +19,17 @@
 // button or a press area. Inactive objects, objects being destroyed and disabled components
 // take no part.
 //
+// The keyboard, in the input phase before the pointer: first each key that went down clicks
+// the topmost visible control listing it among its shortcut keys (see button.h) and is used
+// up; then the key pointer: while one of its keys is held the primary pointer is a virtual
+// one (KeyPointerSettings), so keys steer and press through the very paths of a finger.
+//
 // The elements are kept from one frame to the next and rebuilt when the UI changed: a UI
 // component enabled, disabled or destroyed, an object of a canvas created, moved to another
 // parent, activated, deactivated or destroyed, or a canvas's sort order changed. Once built,
 // a frame allocates nothing.
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +42,22 @@ namespace engine {
 
 class Button;
 class Canvas;
+class PressArea;
+
+/// The keyboard's virtual pointer. While a press, left or right key is held (and not used up
+/// by a shortcut) the primary pointer is held at the virtual one: it goes down at `home` (or
+/// where a held real pointer is), and left and right keys drag it sideways at `speed`
+/// logical pixels per second of real time, within the screen. Letting go of every key lets
+/// go of the pointer. A real pointer held meanwhile keeps it down.
+struct KeyPointerSettings {
+    bool enabled = true;
+    std::vector<std::string> pressKeys{" ", "Enter"};
+    std::vector<std::string> leftKeys{"ArrowLeft", "a"};
+    std::vector<std::string> rightKeys{"ArrowRight", "d"};
+    float speed = 1080.0f;
+    /// Where a press begins, as fractions of the screen from the bottom-left.
+    glm::vec2 home{0.5f, 0.4f};
+};
 
 class UISystem : public WorldSystem {
 public:
@@ -55,6 +77,11 @@ public:
     /// The button held down by the pointer, or nullptr.
     [[nodiscard]] Button* pressedButton() const;
 
+    /// How keys drive the pointer; the keys by default.
+    KeyPointerSettings keyPointer;
+    /// Whether the key pointer holds the primary pointer this frame.
+    [[nodiscard]] bool keyPointerActive() const { return keyActive_; }
+
     /// Called by the UI components when one is enabled, disabled or destroyed.
     void MarkChanged() { changed_ = true; }
     void Add(Canvas& canvas);
@@ -71,6 +98,8 @@ private:
     [[nodiscard]] int Receiver(int hit) const;
     void DeliverPointer();
     void CancelPress();
+    void DeliverShortcutKeys();
+    void DriveKeyPointer();
 
     World& world_;
     std::vector<Canvas*> canvases_;  // enabled canvases, in enable order
@@ -79,6 +108,11 @@ private:
     std::vector<UIElement> elements_;
     bool changed_ = true;
     Ref<Button> pressed_;
+    // The controls whose shortcut key went down this frame, invoked once the scan is over.
+    std::vector<Ref<Button>> keyButtons_;
+    std::vector<Ref<PressArea>> keyAreas_;
+    bool keyActive_ = false;
+    glm::vec2 keyPosition_{0.0f};
 };
 
 }  // namespace engine

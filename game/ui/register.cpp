@@ -11,6 +11,7 @@
 #include "game/ui/heart_bank_label.h"
 #include "game/ui/result_panels.h"
 #include "game/ui/mute_toggle.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/pulse.h"
 #include "game/ui/result_panels.h"
@@ -62,4 +63,12 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Field("mutedMark", &MuteToggle::mutedMark)
         .Operation("Toggle", &MuteToggle::Toggle)
         .Operation("SetMuted", &MuteToggle::SetMuted);
+    r.Component<PauseMenu>("PauseMenu")
+        .Field("pauseButton", &PauseMenu::pauseButton)
+        .Field("panel", &PauseMenu::panel)
+        .Field("continuePrompt", &PauseMenu::continuePrompt)
+        .Operation("Pause", &PauseMenu::Pause)
+        .Operation("Resume", &PauseMenu::Resume)
+        .Operation("Continue", &PauseMenu::Continue)
+        .Operation("Restart", &PauseMenu::Restart);
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""A tap on the mute button before the first press is the button's alone.
+"""Taps on the controls before the first press are the controls' alone.
 
-In the shipped game scene (level 1) a tap at (980, 1800), inside the mute button, comes at
-frame 10; the sound goes off (stored "Muted" = "1"), but the round does not start: no OnPlay,
-no level_start, the dog does not run. A press outside at frame 60, held, starts it properly:
-OnPlay, level_start with attempt 1, the round's line says attempt 1, and the run's play events
-come at the very frames of a run with the press alone.
+In the shipped game scene (level 1), before the first press: a tap at (980, 1800) on the pause
+control at frame 10 opens the pause panel, a tap on its mute button (540, 432) at frame 20
+turns the sound off (stored "Muted" = "1"), a tap on Resume (540, 960) at frame 30 closes it;
+none of them starts the round: no OnPlay, no level_start, the dog does not run. A press outside
+at frame 60, held, starts it properly: OnPlay, level_start with attempt 1, the round's line
+says attempt 1, and the run's play events come at the very frames of a run with the same
+pause but no mute tap (the pause itself moves game time, so the press alone is no match).
 
 Usage: mute_tap_test.py DOGRUN CONTENT
 """
@@ -39,14 +41,21 @@ def play(name, events):
 
 try:
     press = {"frame": PRESS, "pointer": "down", "x": 540, "y": 600}
-    events, data = play("tap", [{"frame": TAP, "pointer": "down", "x": 980, "y": 1800},
-                                {"frame": TAP + 3, "pointer": "up", "x": 980, "y": 1800}, press])
-    alone, _ = play("press", [press])
+    def taps(*where):
+        out = []
+        for frame, x, y in where:
+            out += [{"frame": frame, "pointer": "down", "x": x, "y": y},
+                    {"frame": frame + 3, "pointer": "up", "x": x, "y": y}]
+        return out
+
+    pause, mute, resume = (TAP, 980, 1800), (TAP + 10, 540, 432), (TAP + 20, 540, 960)
+    events, data = play("tap", taps(pause, mute, resume) + [press])
+    alone, _ = play("press", taps(pause, resume) + [press])
     plays = [e["frame"] for e in events if e.get("event") == "raise" and e.get("channel") == "OnPlay"]
     starts = [e for e in events if e.get("event") == "analytics" and e.get("name") == "level_start"]
     rounds = [e for e in events if e.get("event") == "round"]
     if [f for f in plays if f < PRESS] or [e for e in starts if e["frame"] < PRESS]:
-        failures.append(f"the tap on the mute button started the round: OnPlay {plays}, level_start {starts}")
+        failures.append(f"a tap on a control started the round: OnPlay {plays}, level_start {starts}")
     if len(plays) != 1 or plays[0] != PRESS:
         failures.append(f"the press at frame {PRESS} did not start the round once: OnPlay at {plays}")
     if [e["attempt"] for e in starts] != [1]:

@@ -21,6 +21,7 @@
 #include "engine/data/registry.h"
 #include "engine/engine.h"
 #include "engine/platform/folder_source.h"
+#include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -128,6 +129,56 @@ TEST(RunWindowedTest, ABeforeFrameCallbackCanDriveThePointer) {
     EXPECT_EQ(RunWindowed(world, options), 0);
     EXPECT_TRUE(world.pointer().held);
     EXPECT_EQ(world.pointer().position, glm::vec2(100.0f, 200.0f)) << "in logical pixels";
+}
+
+TEST(GameAreaTest, AWideScreenPlaysInACentredPortraitColumn) {
+    const struct {
+        const char* why;
+        glm::ivec2 size;
+        float maxAspect;
+        glm::ivec2 offset, area;
+    } rows[] = {
+        {"portrait 9:16: the whole screen", {540, 960}, 9.0f / 16.0f, {0, 0}, {540, 960}},
+        {"taller than 9:16: the whole screen", {1080, 2520}, 9.0f / 16.0f, {0, 0}, {1080, 2520}},
+        {"16:9: a 9:16 column in the middle", {1920, 1080}, 9.0f / 16.0f, {656, 0}, {608, 1080}},
+        {"3:4: a column too", {1440, 1920}, 9.0f / 16.0f, {180, 0}, {1080, 1920}},
+        {"no limit: the whole screen", {1920, 1080}, 0.0f, {0, 0}, {1920, 1080}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const engine::GameArea area = engine::GameAreaOf(row.size, row.maxAspect);
+        EXPECT_EQ(area.offset, row.offset);
+        EXPECT_EQ(area.size, row.area);
+    }
+}
+
+// A landscape window and a landscape screenshot draw the game in the column, the backdrop
+// beside it, and the world's screen is the column.
+TEST(RunWindowedTest, ALandscapeWindowShowsTheGameInAColumn) {
+    TempFolder folder;
+    engine::World world;
+    Backdrop(world, 0x7BC8F6);
+    WindowOptions options;
+    options.offscreen = true;
+    options.width = 320;
+    options.height = 180;
+    options.frames = 2;
+    options.screenshot = (folder / "wide.png").string();
+    ASSERT_EQ(RunWindowed(world, options), 0);
+    EXPECT_EQ(world.realScreenSize(), glm::ivec2(101, 180));
+    const Png png = Load(folder / "wide.png");
+    ASSERT_EQ(png.width, 320);
+    EXPECT_EQ(png.at(160, 90), glm::ivec3(0x7B, 0xC8, 0xF6)) << "the game in the middle";
+    EXPECT_EQ(png.at(20, 90), glm::ivec3(0x2B, 0x1D, 0x45)) << "the backdrop beside it";
+    EXPECT_EQ(png.at(300, 90), glm::ivec3(0x2B, 0x1D, 0x45));
+
+    const engine::GameArea column = engine::GameAreaOf({320, 180}, kMaxGameAspect);
+    world.SetScreenSize(column.size.x, column.size.y);
+    ASSERT_TRUE(RenderScreenshotOffscreen(world, 320, 180, (folder / "shot.png").string(),
+                                          kMaxGameAspect));
+    const Png shot = Load(folder / "shot.png");
+    EXPECT_EQ(shot.at(160, 90), glm::ivec3(0x7B, 0xC8, 0xF6));
+    EXPECT_EQ(shot.at(20, 90), glm::ivec3(0x2B, 0x1D, 0x45));
 }
 
 // The title scene as the program loads it, two frames in, rendered offscreen the way

@@ -114,8 +114,13 @@ TEST(PointerScript, WhatIsWrittenReadsBackTheSame) {
         {2, Kind::Move, {-12.75f, 3.4028235e38f}},
         {16777217, Kind::Move, {100, 1000}},  // a frame beyond a float's whole numbers
         {123456789012, Kind::Up, {1080, 1920}},
+        PointerScriptEvent::KeyEvent(123456789012, " ", true),
+        PointerScriptEvent::KeyEvent(123456789013, "Escape", false),
     };
     const std::string text = WritePointerScript(events);
+    EXPECT_NE(text.find("{\"frame\":123456789012,\"key\":\" \",\"down\":true}\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "{\"frame\":1,\"pointer\":\"down\",\"x\":540,\"y\":300}");
     const auto back = ParsePointerScript(text);
@@ -126,7 +131,28 @@ TEST(PointerScript, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.value()[i].frame, events[i].frame);
         EXPECT_EQ(back.value()[i].kind, events[i].kind);
         EXPECT_EQ(back.value()[i].position, events[i].position);
+        EXPECT_EQ(back.value()[i].key, events[i].key);
+        EXPECT_EQ(back.value()[i].keyDown, events[i].keyDown);
     }
+}
+
+TEST(PointerScript, KeyEventsReachTheWorldsKeyboardOnTheirFrames) {
+    World world;
+    HeadlessDriver driver(world);
+    const auto script = ParsePointerScript(
+        "{\"frame\":2,\"key\":\"Escape\",\"down\":true}\n"
+        "{ \"down\" : false , \"frame\":4,\"key\":\"Escape\"}\n");
+    ASSERT_TRUE(script) << script.error();
+    driver.SetScript(script.value());
+    std::string seen;
+    for (int f = 1; f <= 5; ++f) {
+        driver.Step();
+        seen += world.keyboard().WentDown("Escape") ? 'D'
+                : world.keyboard().WentUp("Escape") ? 'U'
+                : world.keyboard().Held("Escape")   ? 'H'
+                                                    : '-';
+    }
+    EXPECT_EQ(seen, "-DHU-");
 }
 
 TEST(PointerScript, RefusesABadLineNamingItsNumber) {
@@ -161,6 +187,13 @@ TEST(PointerScript, RefusesABadLineNamingItsNumber) {
         {"{\"frame\":5,\"pointer\":\"down\",\"x\":1,\"y\":2}\n" + good,
          "line 2: frames must not go back"},
         {std::string("{\"frame\":\0\xff,", 13), "line 1: \"frame\" must be a number"},
+        {"{\"frame\":1,\"key\":\"p\"}",
+         "line 1: a key event needs \"frame\", \"key\" and \"down\" only"},
+        {"{\"frame\":1,\"key\":\"p\",\"down\":true,\"x\":1}",
+         "line 1: a key event needs \"frame\", \"key\" and \"down\" only"},
+        {"{\"frame\":1,\"key\":\"p\",\"down\":1}", "line 1: \"down\" must be true or false"},
+        {"{\"frame\":1,\"key\":\"\",\"down\":true}", "line 1: \"key\" must be a key name"},
+        {"{\"frame\":1,\"key\":7,\"down\":true}", "line 1: \"key\" must be a key name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

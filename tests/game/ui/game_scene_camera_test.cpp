@@ -139,7 +139,7 @@ protected:
     float TopBarBottom() const {
         float bottom = static_cast<float>(world->screenSize().y);
         for (const char* piece :
-             {"Canvas/Level Label", "Canvas/Progress", "Canvas/Hearts", "Canvas/Mute"}) {
+             {"Canvas/Level Label", "Canvas/Progress", "Canvas/Hearts", "Canvas/Pause"}) {
             bottom = std::min(bottom, Must(piece).GetComponent<engine::UIRect>()->rect().min.y);
         }
         return bottom;

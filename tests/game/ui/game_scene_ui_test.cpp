@@ -89,7 +89,7 @@ TEST_F(GameSceneUiTest, TheDogsUiReferencesNameTheCanvasPieces) {
 
     EXPECT_FALSE(Must("Canvas/Win Panel").activeSelf());
     EXPECT_FALSE(Must("Canvas/Lose Panel").activeSelf());
-    EXPECT_NE(nullptr, At("Canvas/Mute"));
+    EXPECT_NE(nullptr, At("Canvas/Pause Panel/Sound/Mute"));
     EXPECT_EQ(nullptr, At("Next Round")) << "the next round waits for the panel's button";
 }
 
@@ -103,13 +103,19 @@ TEST_F(GameSceneUiTest, TheFirstPressStartsTheRoundAndHidesTheHint) {
     EXPECT_EQ(GameState::Play, world->FindAsset<GameData>("data/GameData")->gameState);
 }
 
-TEST_F(GameSceneUiTest, TheMuteButtonTakesItsTapBeforeTheFirstPress) {
-    // The start control covers the screen until the run starts; the mute button must still
-    // be reachable over it, and a tap on it must not start the run.
+TEST_F(GameSceneUiTest, TheMuteButtonOfThePausePanelWorksBeforeTheFirstPress) {
+    // The start control covers the screen until the run starts; the pause control must still
+    // be reachable over it, and neither it nor the panel's buttons may start the run.
     driver->Step(3);
-    Click("Canvas/Mute");
+    EXPECT_FALSE(Must("Canvas/Pause Panel").activeSelf()) << "hidden before the first picture";
+    Click("Canvas/Pause");
+    EXPECT_TRUE(world->paused());
+    Click("Canvas/Pause Panel/Sound/Mute");
     EXPECT_TRUE(engine::AudioSystem::Of(*world).mixer().muted());
     EXPECT_EQ(prefs.Get("Muted"), "1");
+    Click("Canvas/Pause Panel/Resume");
+    EXPECT_FALSE(world->paused()) << "before the first press there is nothing to continue";
+    EXPECT_FALSE(Must("Canvas/Continue Prompt").activeSelf());
     EXPECT_TRUE(Must("Canvas/Start Control").activeSelf()) << "the run has not started";
     EXPECT_TRUE(Must("Canvas/Hint").activeSelf());
     EXPECT_NE(GameState::Play, world->FindAsset<GameData>("data/GameData")->gameState);
