@@ -40,7 +40,7 @@ bool LockedOut(int code) {
 }  // namespace
 
 Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqlitePrefStore& store,
-                                                                        std::string subsystem) {
+                                                                         std::string subsystem) {
     sqlite3* db = store.db_;
     char* message = nullptr;
     if (sqlite3_exec(db,
@@ -76,10 +76,9 @@ SqliteAnalyticsTable::~SqliteAnalyticsTable() {
         sqlite3_busy_timeout(db_, kCloseWaitMs);
         const std::size_t n = waiting_.size();
         if (Result<void> flushed = Flush(); !flushed) {
-            Log::Error(subsystem_, "analytics queue: " + std::to_string(n) + " event" +
-                                          (n == 1 ? "" : "s") +
-                                          " could not be written before closing (" +
-                                          flushed.error() + ")");
+            Log::Error(subsystem_,
+                       "analytics queue: " + std::to_string(n) + " event" + (n == 1 ? "" : "s") +
+                           " could not be written before closing (" + flushed.error() + ")");
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     }
@@ -118,7 +117,7 @@ Result<void> SqliteAnalyticsTable::Flush() {
     if (code == SQLITE_OK) {
         if (outage_) {
             Log::Info(subsystem_, "analytics queue: the " + std::to_string(waiting_.size()) +
-                                         " events that waited are written");
+                                      " events that waited are written");
         }
         waiting_.clear();
         outage_ = false;
