@@ -51,24 +51,24 @@ Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqliteP
         sqlite3_free(message);
         return Error{error};
     }
-    std::unique_ptr<SqliteAnalyticsTable> queue(new SqliteAnalyticsTable(db, std::move(subsystem)));
+    std::unique_ptr<SqliteAnalyticsTable> table(new SqliteAnalyticsTable(db, std::move(subsystem)));
     // The rows are numbered in insertion order (the oldest row is never the last one, so the
     // numbers never go back): everything more than the cap below the newest goes.
     const std::string trim = "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
                              std::to_string(kMaxAnalyticsRows);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&queue->begin_, "BEGIN IMMEDIATE"},
-        {&queue->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
-        {&queue->trim_, trim.c_str()},
-        {&queue->commit_, "COMMIT"},
-        {&queue->rollback_, "ROLLBACK"},
+        {&table->begin_, "BEGIN IMMEDIATE"},
+        {&table->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
+        {&table->trim_, trim.c_str()},
+        {&table->commit_, "COMMIT"},
+        {&table->rollback_, "ROLLBACK"},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
             return Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
         }
     }
-    return queue;
+    return table;
 }
 
 SqliteAnalyticsTable::~SqliteAnalyticsTable() {
