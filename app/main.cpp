@@ -19,7 +19,6 @@
 #include "app/trial_level.h"
 #include "app/windowed.h"
 #include "engine/audio/audio.h"
-#include "engine/platform/sdl_audio.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -33,6 +32,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/prefs_folder.h"
+#include "engine/platform/sdl_audio.h"
 #include "engine/platform/sqlite_prefs.h"
 #include "engine/platform/window.h"
 #include "game/content_checks.h"
@@ -279,7 +279,10 @@ int Run(const dogrun::Options& options) {
             cleanUp();
             return Usage(*options.input + ": " + script.error());
         }
-        if (options.record) (void)engine::WriteWholeFile(*options.record, engine::WritePointerScript(script.value()));
+        if (options.record) {
+            (void)engine::WriteWholeFile(*options.record,
+                                         engine::WritePointerScript(script.value()));
+        }
         driver.SetScript(std::move(script.value()));
     } else if (options.record) {
         (void)engine::WriteWholeFile(*options.record, "");
@@ -287,7 +290,8 @@ int Run(const dogrun::Options& options) {
     // The autopilot's pointer events, written as they are made, in the script's form.
     std::unique_ptr<engine::OutputFile> botRecord;
     if (bot && options.record) {
-        if (auto opened = engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append)) {
+        auto opened = engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append);
+        if (opened) {
             botRecord = std::move(opened).value();
         }
         bot->SetRecorder([&botRecord](const engine::PointerScriptEvent& e) {

@@ -284,13 +284,15 @@ engine::Result<void> CheckOptions(const Options& o) {
 engine::Result<std::string> ReadPointerScriptFile(const std::string& path) {
     engine::FileText text = engine::ReadWholeFile(path, kMaxPointerScriptBytes);
     switch (text.error) {
-        case engine::FileError::None: return std::move(text.bytes);
+        case engine::FileError::None:
+            return std::move(text.bytes);
         case engine::FileError::CannotOpen:
             return engine::Error{"cannot read " + path + ": " + text.reason};
         case engine::FileError::TooLarge:
             return engine::Error{path + ": larger than a pointer script can be (" +
                                  std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
-        case engine::FileError::ReadFailed: break;
+        case engine::FileError::ReadFailed:
+            break;
     }
     return engine::Error{"cannot read " + path};
 }

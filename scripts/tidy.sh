@@ -16,7 +16,11 @@ trap 'rm -f "$out"' EXIT
 git ls-files -z '*.cpp' | grep -zv '^app/web/\|^fuzz/\|/web_[a-z_]*\.cpp$' |
   xargs -0 -P "$JOBS" -n 8 "$CLANG_TIDY" -p build/release --quiet 2>/dev/null >"$out" || true
 # A header's finding shows once per source that includes it: count each place once.
-findings=$(grep -E '^/.*: (warning|error): ' "$out" | sort -u || true)
+findings=$(grep -E '^/.*: (warning|error): ' "$out" |
+  python3 -c 'import os, sys
+for line in sys.stdin:
+    path, rest = line.split(":", 1)
+    print(os.path.relpath(os.path.normpath(path)) + ":" + rest, end="")' | sort -u || true)
 [ -n "$findings" ] && printf '%s\n' "$findings"
 count=$(printf '%s' "$findings" | grep -c . || true)
 echo "tidy: $count finding(s)"

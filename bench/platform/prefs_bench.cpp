@@ -119,13 +119,14 @@ void BM_OpenAndCheck(benchmark::State& state) {
             return;
         }
         (void)opened.value()->Set("GameData", Record(7));
-        sqlite3_exec(StoreConnection::Of(*opened.value()),
-                     "CREATE TABLE analytics(id INTEGER PRIMARY KEY, time TEXT NOT NULL, name TEXT "
-                     "NOT NULL, level INTEGER, attempt INTEGER);"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                     "INSERT INTO analytics(time, name, level, attempt) "
-                     "SELECT '2025-03-14T10:15:02.123Z', 'level_complete', i, 1 FROM n",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            StoreConnection::Of(*opened.value()),
+            "CREATE TABLE analytics(id INTEGER PRIMARY KEY, time TEXT NOT NULL, name TEXT "
+            "NOT NULL, level INTEGER, attempt INTEGER);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO analytics(time, name, level, attempt) "
+            "SELECT '2025-03-14T10:15:02.123Z', 'level_complete', i, 1 FROM n",
+            nullptr, nullptr, nullptr);
     }
     state.counters["file_bytes"] =
         static_cast<double>(std::filesystem::file_size(folder.File()));

@@ -47,8 +47,8 @@ inline AssertHandler SetAssertHandler(AssertHandler handler) {
 
 #if !defined(NDEBUG) || defined(ENGINE_ENABLE_ASSERTS)
 #define ENGINE_ASSERTS_ENABLED 1
-#define ENGINE_ASSERT(condition)                                                  \
-    do {                                                                          \
+#define ENGINE_ASSERT(condition)                                                          \
+    do {                                                                                  \
         if (!(condition)) ::engine::detail::AssertFailed(#condition, __FILE__, __LINE__); \
     } while (false)
 #else

@@ -8,9 +8,7 @@ namespace engine {
 // --- Collider ------------------------------------------------------------------------------
 
 Collider::Collider(const Collider& other)
-    : Component(other),
-      desc_(other.desc_),
-      layer_(other.layer_) {
+    : Component(other), desc_(other.desc_), layer_(other.layer_) {
     takesFrameSteps_ = false;
 }
 

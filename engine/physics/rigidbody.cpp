@@ -5,9 +5,7 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      desc_(other.desc_) {
+Rigidbody::Rigidbody(const Rigidbody& other) : Component(other), desc_(other.desc_) {
     takesFrameSteps_ = false;
 }
 

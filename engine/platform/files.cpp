@@ -34,7 +34,9 @@ Result<std::unique_ptr<OutputFile>> OutputFile::Open(const std::string& path, Mo
     return std::unique_ptr<OutputFile>(new OutputFile(file));
 }
 
-OutputFile::~OutputFile() { (void)Close(); }
+OutputFile::~OutputFile() {
+    (void)Close();
+}
 
 bool OutputFile::Write(std::string_view bytes) {
     if (!file_) return false;

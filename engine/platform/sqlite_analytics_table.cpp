@@ -40,7 +40,7 @@ bool LockedOut(int code) {
 }  // namespace
 
 Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqlitePrefStore& store,
-                                                                        std::string subsystem) {
+                                                                         std::string subsystem) {
     sqlite3* db = store.db_;
     char* message = nullptr;
     if (sqlite3_exec(db,
@@ -51,24 +51,24 @@ Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqliteP
         sqlite3_free(message);
         return Error{error};
     }
-    std::unique_ptr<SqliteAnalyticsTable> queue(new SqliteAnalyticsTable(db, std::move(subsystem)));
+    std::unique_ptr<SqliteAnalyticsTable> table(new SqliteAnalyticsTable(db, std::move(subsystem)));
     // The rows are numbered in insertion order (the oldest row is never the last one, so the
     // numbers never go back): everything more than the cap below the newest goes.
     const std::string trim = "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
                              std::to_string(kMaxAnalyticsRows);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&queue->begin_, "BEGIN IMMEDIATE"},
-        {&queue->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
-        {&queue->trim_, trim.c_str()},
-        {&queue->commit_, "COMMIT"},
-        {&queue->rollback_, "ROLLBACK"},
+        {&table->begin_, "BEGIN IMMEDIATE"},
+        {&table->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
+        {&table->trim_, trim.c_str()},
+        {&table->commit_, "COMMIT"},
+        {&table->rollback_, "ROLLBACK"},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
             return Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
         }
     }
-    return queue;
+    return table;
 }
 
 SqliteAnalyticsTable::~SqliteAnalyticsTable() {
@@ -76,10 +76,9 @@ SqliteAnalyticsTable::~SqliteAnalyticsTable() {
         sqlite3_busy_timeout(db_, kCloseWaitMs);
         const std::size_t n = waiting_.size();
         if (Result<void> flushed = Flush(); !flushed) {
-            Log::Error(subsystem_, "analytics queue: " + std::to_string(n) + " event" +
-                                          (n == 1 ? "" : "s") +
-                                          " could not be written before closing (" +
-                                          flushed.error() + ")");
+            Log::Error(subsystem_,
+                       "analytics queue: " + std::to_string(n) + " event" + (n == 1 ? "" : "s") +
+                           " could not be written before closing (" + flushed.error() + ")");
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     }
@@ -118,7 +117,7 @@ Result<void> SqliteAnalyticsTable::Flush() {
     if (code == SQLITE_OK) {
         if (outage_) {
             Log::Info(subsystem_, "analytics queue: the " + std::to_string(waiting_.size()) +
-                                         " events that waited are written");
+                                      " events that waited are written");
         }
         waiting_.clear();
         outage_ = false;

@@ -51,7 +51,7 @@ public:
     /// Creates the table in the store's file if it is missing. The store must outlive the
     /// table. `subsystem` names the table's log records.
     [[nodiscard]] static Result<std::unique_ptr<SqliteAnalyticsTable>> Open(SqlitePrefStore& store,
-                                                                           std::string subsystem);
+                                                                            std::string subsystem);
     /// Writes what still waits, waiting for the lock as the store does when it closes; logs
     /// what could not be written.
     ~SqliteAnalyticsTable();

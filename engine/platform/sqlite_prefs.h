@@ -90,8 +90,8 @@ public:
     [[nodiscard]] const std::string& Path() const { return path_; }
 
 private:
-    friend class SqliteAnalyticsTable;                 // shares the connection
-    friend struct testing_support::StoreConnection;    // tests look at the file through it
+    friend class SqliteAnalyticsTable;               // shares the connection
+    friend struct testing_support::StoreConnection;  // tests look at the file through it
 
     // A deferred write: the value, or nothing for a removal.
     using Writes = std::map<std::string, std::optional<std::string>>;

@@ -25,7 +25,8 @@ public:
         engine::SqlitePrefStore& store) {
         auto table = engine::SqliteAnalyticsTable::Open(store, "sdk");
         if (!table) return engine::Error{table.error()};
-        return std::unique_ptr<SqliteAnalyticsQueue>(new SqliteAnalyticsQueue(std::move(table).value()));
+        return std::unique_ptr<SqliteAnalyticsQueue>(
+            new SqliteAnalyticsQueue(std::move(table).value()));
     }
 
     /// Writes the event, after those that wait; keeps it waiting when the file cannot take it.

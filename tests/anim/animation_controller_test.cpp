@@ -145,7 +145,8 @@ TEST_F(ControllerTest, TriggersAreConsumedByTheirTransitionAndWaitOtherwise) {
     Step();
     EXPECT_EQ("Idle", controller->CurrentState());
     ASSERT_EQ(1u, warnings.AtLeast(LogLevel::Warning).size());
-    EXPECT_NE(std::string::npos, warnings.AtLeast(LogLevel::Warning)[0].find("unknown trigger \"Jump\""));
+    EXPECT_NE(std::string::npos,
+              warnings.AtLeast(LogLevel::Warning)[0].find("unknown trigger \"Jump\""));
 }
 
 TEST_F(ControllerTest, LoopingStateWrapsAndOnceStateHoldsItsLastKey) {
@@ -343,7 +344,8 @@ TEST_F(ControllerTest, EnablingEntersTheDefaultStateAndDisablingDropsTriggers) {
     controller->Play("Sit");  // unknown: refused, the state stays
     EXPECT_EQ("Pet", controller->CurrentState());
     ASSERT_EQ(1u, warnings.AtLeast(LogLevel::Warning).size());
-    EXPECT_NE(std::string::npos, warnings.AtLeast(LogLevel::Warning)[0].find("unknown state \"Sit\""));
+    EXPECT_NE(std::string::npos,
+              warnings.AtLeast(LogLevel::Warning)[0].find("unknown state \"Sit\""));
 }
 
 TEST_F(ControllerTest, StateFromAClipAssetSkipsAMissingChildWithAWarning) {

@@ -175,8 +175,8 @@ TEST(MixerTest, AnUnknownSoundWarnsOnce) {
     EXPECT_FALSE(mixer.Play("bark"));
     EXPECT_FALSE(mixer.Play("bark"));
     EXPECT_FALSE(mixer.Play("woof"));
-    EXPECT_EQ(log.Texts(LogLevel::Warning), (std::vector<std::string>{"Unknown sound \"bark\"",
-                                                   "Unknown sound \"woof\""}));
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"Unknown sound \"bark\"", "Unknown sound \"woof\""}));
     EXPECT_EQ(Peak(MixFrames(mixer, 100)), 0.0f);
 }
 

@@ -31,7 +31,7 @@ private:
     std::function<void()> f_;
 };
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public TestWorld {
 protected:
     void SetUp() override {
         mainCamera = &world.CreateObject("Main Camera");
@@ -47,11 +47,6 @@ protected:
         return object.AddComponent<VirtualCamera>();
     }
 
-    void Step(int frames = 1) { driver.Step(frames); }
-
-    LogCapture log;
-    World world;
-    HeadlessDriver driver{world};
     GameObject* mainCamera = nullptr;
     CameraBrain* brain = nullptr;
 };

@@ -285,8 +285,9 @@ TEST(MeshTest, CountsThatWouldSizeMemoryByTheBillionAreBounded) {
     asset.groups = {balls};
     EXPECT_EQ(asset.mesh().vertexCount(), 0u);
     EXPECT_EQ(asset.mesh().vertexCount(), 0u);
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{"The mesh \"meshes/Balls\" would have 4225000 vertices, more than "
-                                               "the 65536 a mesh may have; it draws nothing"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "The mesh \"meshes/Balls\" would have 4225000 vertices, more than "
+                                "the 65536 a mesh may have; it draws nothing"});
 }
 
 }  // namespace

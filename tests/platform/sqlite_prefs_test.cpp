@@ -137,8 +137,10 @@ TEST_F(SqlitePrefStoreTest, LeavesOtherTablesInTheFileAlone) {
     {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
-        Exec(StoreConnection::Of(*store), "CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY, event TEXT)");
-        Exec(StoreConnection::Of(*store), "INSERT INTO analytics_queue(event) VALUES('level_start')");
+        Exec(StoreConnection::Of(*store),
+             "CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY, event TEXT)");
+        Exec(StoreConnection::Of(*store),
+             "INSERT INTO analytics_queue(event) VALUES('level_start')");
         ASSERT_TRUE(store->Set("record", "saved").ok());
     }
     auto store = OpenStore();
@@ -267,9 +269,9 @@ protected:
         ASSERT_NE(store, nullptr);
         ASSERT_TRUE(store->Set("record", "old").ok());
         for (const char* event : {"INSERT", "UPDATE"}) {
-            Exec(StoreConnection::Of(*store), std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " +
-                                      event +
-                                      " ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+            Exec(StoreConnection::Of(*store),
+                 std::string("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " + event +
+                     " ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
         }
     }
     void AllowWrites() {
@@ -287,7 +289,8 @@ TEST_F(FailingWrites, FailedSaveKeepsTheOldValueAndTheNextSaveWorks) {
 
     EXPECT_FALSE(store->Set("fresh", "value").ok());
 
-    EXPECT_NE(sqlite3_get_autocommit(StoreConnection::Of(*store)), 0) << "the transaction was left open";
+    EXPECT_NE(sqlite3_get_autocommit(StoreConnection::Of(*store)), 0)
+        << "the transaction was left open";
     EXPECT_EQ(store->Get("record"), "old");
     EXPECT_FALSE(store->Has("fresh"));
 

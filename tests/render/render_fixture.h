@@ -43,7 +43,7 @@
 
 namespace engine::test {
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public TestWorld {
 public:
     static constexpr int kSize = 192;
 
@@ -201,9 +201,6 @@ protected:
                        {width, 0.1f, length});
     }
 
-    LogCapture log;
-    World world;
-    HeadlessDriver driver{world};
     std::unique_ptr<FrameRenderer> renderer;
 
 private:

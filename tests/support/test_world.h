@@ -121,9 +121,10 @@ private:
     std::map<std::string, std::function<void(Probe&)>> actions_;
 };
 
-/// A world stepped at exactly 1/60 s per frame, with a journal and a captured log. Declared
-/// before the world, the journal and the log outlive it, so the steps of the world's own
-/// shutdown land in them too.
+/// A world stepped at exactly 1/60 s per frame, with a journal and a captured log: the base of
+/// the engine's fixtures (cameras, UI, rendering add their own pieces). Declared before the
+/// world, the journal and the log outlive it, so the steps of the world's own shutdown land in
+/// them too.
 class TestWorld : public ::testing::Test {
 protected:
     /// Adds a Probe labelled `label` (the object's name when empty).

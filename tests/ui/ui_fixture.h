@@ -31,7 +31,7 @@ public:
     std::vector<std::uint64_t> frames;
 };
 
-class UITest : public ::testing::Test {
+class UITest : public TestWorld {
 protected:
     void SetUp() override {
         canvasObject = &world.CreateObject("Canvas");
@@ -73,11 +73,6 @@ protected:
         return hit ? hit->name() : std::string();
     }
 
-    void Step(int frames = 1) { driver.Step(frames); }
-
-    LogCapture log;
-    World world;
-    HeadlessDriver driver{world};
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
 };
