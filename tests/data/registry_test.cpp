@@ -140,7 +140,12 @@ void RegisterBodies(TypeRegistry& r) {
         .Field("mass", &Body::description, &BodyDescription::mass, engine::data::FieldLimit::Range(0, 100))
         .Field("layer", &Body::description, &BodyDescription::layer)
         .Field("anchor", &Body::description, &BodyDescription::anchor)
-        .Field("before", &Body::before);
+        .Field("before", &Body::before)
+        .Check([](const Body& body, engine::data::LoadContext& context) {
+            if (body.description.layer > 31) {
+                context.Error("layer " + std::to_string(body.description.layer) + " is past the last one");
+            }
+        });
     r.Component<HeavyBody>("HeavyBody")
         .Inherits<Body>()
         .Field("extra", &HeavyBody::extra)
@@ -179,6 +184,10 @@ TEST_F(RegistryTest, AMemberOfAMemberIsSetInPlaceWithItsLimitAndInherited) {
     EXPECT_THAT(ReadAs("Body", *heavy, R"({"mass": 1000})"),
                 ::testing::ElementsAre("content/t.json: /mass: expected a number from 0 to 100, got 1000"));
     EXPECT_EQ(heavy->description.mass, 7.5f);
+
+    // The base's check runs on the derived class, on its own part of the object.
+    EXPECT_THAT(ReadAs("HeavyBody", *heavy, R"({"layer": 40})"),
+                ::testing::ElementsAre("content/t.json: /: layer 40 is past the last one"));
 }
 
 // Instantiate points the registered references of a copy into the copy, with no VisitRefs.
