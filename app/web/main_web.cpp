@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
@@ -44,6 +45,7 @@ namespace {
 
 constexpr char kContentDir[] = "/content";
 constexpr int kVibrateMs = 40;
+constexpr int kPickupVibrateMs = 12;
 
 // Tells the page that the game draws (the first frame is on the canvas) or that it stopped.
 EM_JS(void, dogrun_page_first_frame, (), {
@@ -173,8 +175,12 @@ int Start() {
 
     engine::Mixer& mixer = engine::AudioSystem::Of(world).mixer();
     a.sound = std::make_unique<engine::WebAudioOutput>(mixer);
-    mixer.SetPlayObserver([](std::string_view name) {
-        if (name == "hit") engine::Vibrate(kVibrateMs);
+    // A hit buzzes the phone, a pick-up just ticks it; the player's setting switches both.
+    engine::Haptics& haptics = engine::Haptics::Of(world);
+    haptics.SetDevice([](int ms) { return engine::Vibrate(ms); });
+    mixer.SetPlayObserver([&haptics](std::string_view name) {
+        if (name == "hit") haptics.Pulse(kVibrateMs);
+        if (name == "pickup") haptics.Pulse(kPickupVibrateMs);
     });
 
     auto source = std::make_shared<engine::FolderSource>(kContentDir);

@@ -39,4 +39,12 @@ void SoundEffect::OnEnable() {
     if (playOnEnable) Play();
 }
 
+void MusicTrack::OnEnable() {
+    AudioSystem::Of(world()).mixer().PlayMusic(sound, volume);
+}
+
+void MusicTrack::OnDisable() {
+    if (stopOnDisable) AudioSystem::Of(world()).mixer().StopMusic();
+}
+
 }  // namespace engine

@@ -11,7 +11,7 @@
 // mixer().Mix from its audio callback. Without a back end (headless, tests) nothing mixes,
 // so sounds go nowhere; unknown names still warn. The first use adds the system when the
 // world has none. A SoundEffect component lets designer data play a sound from a response
-// list.
+// list; a MusicTrack starts the music loop when its scene starts.
 
 #include <string>
 #include <string_view>
@@ -65,6 +65,23 @@ public:
 
 protected:
     void OnEnable() override;
+};
+
+/// Starts `sound` as the mixer's music when enabled (going on uninterrupted when a scene load
+/// brings the same track again); `stopOnDisable` stops it when the object goes.
+class MusicTrack : public Component {
+public:
+    MusicTrack() { takesFrameSteps_ = false; }
+
+    // --- Designer fields ---------------------------------------------------------------
+
+    std::string sound = "music";
+    float volume = 0.5f;
+    bool stopOnDisable = false;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

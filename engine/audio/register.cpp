@@ -11,6 +11,10 @@ void RegisterAudioTypes(data::TypeRegistry& r) {
         .Field("volume", &SoundEffect::volume)
         .Field("playOnEnable", &SoundEffect::playOnEnable)
         .Operation("Play", &SoundEffect::Play);
+    r.Component<MusicTrack>("MusicTrack")
+        .Field("sound", &MusicTrack::sound)
+        .Field("volume", &MusicTrack::volume)
+        .Field("stopOnDisable", &MusicTrack::stopOnDisable);
 }
 
 }  // namespace engine

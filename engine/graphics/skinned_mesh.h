@@ -18,6 +18,15 @@
 // (object⁻¹ · bone · bindPose) over its bones, so a bone that has not moved relative to the
 // renderer's object leaves its vertices where the mesh has them (a stretch of the object
 // itself stretches the mesh, as it would any mesh).
+//
+// Skin space. Bones are measured in the renderer's own object by default, so moving or
+// scaling that object moves the mesh with it but its bones undo any deformation of it. With
+// `skinSpace` set (usually the parent the bones hang from), the bent mesh is computed in that
+// object's space and then drawn through the renderer's own object, whose local transform
+// becomes a deformation on top of the bones: a visual child of the body scaled for a moment
+// makes the whole bent body bulge while the body's own transform stays untouched.
+//
+//   body->skinSpace = bodyObject;   // the renderer sits on bodyObject's child "Visual"
 
 #include <array>
 #include <cstdint>
@@ -76,6 +85,9 @@ public:
     /// The bone objects, in weight-index order.
     std::vector<Ref<GameObject>> bones;
     SkinBinding binding = SkinBinding::AlongZ;
+    /// The object whose space the bones are measured in; empty: the renderer's own object.
+    /// Bind again after changing it.
+    Ref<GameObject> skinSpace;
 
     // --- Binding -------------------------------------------------------------------------
 
@@ -105,6 +117,7 @@ protected:
 
 private:
     void ComputeBindPoses();
+    [[nodiscard]] glm::mat4 SkinSpaceToWorld() const;
 
     Skin skin_;
     bool bound_ = false;

@@ -33,6 +33,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
             _ps->backRig->transform().SetPosition(p);
         }
         SetClamp(ClampState::InTunnels);
+        engine::Audio::Play("tunnel_in");
     }
     if (tag == "Tunnel") EnterTunnel(object);
     if (tag == "OuterRing") {
@@ -43,6 +44,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
         SetClamp(ClampState::OutTunnelLeft);
     } else if (tag == "TunnelExit") {
         SetClamp(ClampState::OnRunning);
+        engine::Audio::Play("tunnel_out");
     } else if (tag == "TunnelWallBigRight") {
         SetClamp(ClampState::OutTunnelBigRight);
     } else if (tag == "TunnelWallBigLeft") {
@@ -51,6 +53,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
     if (tag == "Final") ReachFinal();
     if (tag == "Pipe") {
         engine::Audio::Play("hit");
+        if (_fx) _fx->Hit(1.0f);
         if (_pb) _pb->PushPlayer();
         if (_ds) _ds->SpawnBones();
         if (_ds) _ds->LoseScale();
@@ -77,11 +80,13 @@ void Interactions::OnCollisionEnter(const engine::Collision& collision) {
     if (_ds) _ds->CollectBoneCount();
     if (_dp) _dp->DogGrowth();
     if (_fb) _fb->SpawnFood();
+    if (_fx) _fx->Bone();
     world().Destroy(*other);
 }
 
 void Interactions::CollectBone(engine::GameObject& bone) {
     engine::Audio::Play("pickup");
+    if (_fx) _fx->Bone();
     if (_ds) _ds->CollectBoneCount();
     if (_dp) _dp->DogGrowth();
     if (_fb) _fb->SpawnFood();
@@ -94,6 +99,7 @@ void Interactions::CollectBone(engine::GameObject& bone) {
 
 void Interactions::HitBall(engine::Collider& ball) {
     engine::Audio::Play("hit");
+    if (_fx) _fx->Hit(1.0f);
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
     if (_pb) _pb->PushPlayer();
@@ -118,6 +124,7 @@ void Interactions::HitBall(engine::Collider& ball) {
 
 void Interactions::HitHydrant(engine::GameObject& hydrant) {
     engine::Audio::Play("hit");
+    if (_fx) _fx->Hit(1.0f);
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
     if (_pb) _pb->PushPlayer();
@@ -168,6 +175,7 @@ engine::Routine Interactions::WaitForCam() {
 
 void Interactions::HitPoop(engine::Collider& poop) {
     engine::Audio::Play("dropping");
+    if (_fx) _fx->HitPoop();
     engine::GameObject& object = poop.gameObject();
     const glm::vec3 at = object.transform().position();
     if (_pb && _pb->_ui) _pb->_ui->ColorLerp();

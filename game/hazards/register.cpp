@@ -4,11 +4,13 @@
 
 #include "engine/data/registry.h"
 #include "game/hazards/damage_settings.h"
+#include "game/hazards/dog_feedback.h"
 #include "game/hazards/end_behaviours.h"
 #include "game/hazards/interactions.h"
 #include "game/hazards/particle_manager.h"
 #include "game/hazards/pop_water.h"
 #include "game/hazards/push_back.h"
+#include "game/hazards/rise_ticker.h"
 #include "game/hazards/score_system.h"
 
 void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
@@ -76,7 +78,29 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Field("_fb", &Interactions::_fb)
         .Field("_eb", &Interactions::_eb)
         .Field("_pm", &Interactions::_pm)
-        .Field("_ps", &Interactions::_ps);
+        .Field("_ps", &Interactions::_ps)
+        .Field("_fx", &Interactions::_fx);
+
+    r.Component<RiseTicker>("RiseTicker")
+        .Field("sound", &RiseTicker::sound)
+        .Field("volume", &RiseTicker::volume)
+        .Field("volumeStep", &RiseTicker::volumeStep)
+        .Field("tolerance", &RiseTicker::tolerance);
+
+    r.Component<DogFeedback>("DogFeedback")
+        .Field("shake", &DogFeedback::shake)
+        .Field("poopShake", &DogFeedback::poopShake)
+        .Field("bump", &DogFeedback::bump)
+        .Field("plusOne", &DogFeedback::plusOne)
+        .Field("canvas", &DogFeedback::canvas)
+        .Field("plusOneFrom", &DogFeedback::plusOneFrom)
+        .Field("plusOneLift", &DogFeedback::plusOneLift)
+        .Field("plusOneRise", &DogFeedback::plusOneRise)
+        .Field("plusOneTime", &DogFeedback::plusOneTime)
+        .Field("plusOneFade", &DogFeedback::plusOneFade)
+        .Operation("Hit", &DogFeedback::Hit)
+        .Operation("HitPoop", &DogFeedback::HitPoop)
+        .Operation("Bone", &DogFeedback::Bone);
 
     r.Component<ScoreSystem>("ScoreSystem")
         .Field("heartUI", &ScoreSystem::heartUI)

@@ -5,10 +5,13 @@
 #include "engine/data/registry.h"
 #include "game/hazards/score_system.h"
 #include "game/ui/finish_placer.h"
+#include "game/ui/intro_caption.h"
 #include "game/ui/mute_toggle.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/pulse.h"
 #include "game/ui/result_panels.h"
+#include "game/ui/scale_pop.h"
+#include "game/ui/setting_toggle.h"
 
 void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
     r.Component<Pulse>("Pulse")
@@ -40,4 +43,36 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Field("mutedMark", &MuteToggle::mutedMark)
         .Operation("Toggle", &MuteToggle::Toggle)
         .Operation("SetMuted", &MuteToggle::SetMuted);
+    r.Enum<FeelSetting>("FeelSetting", {
+        {"Music", FeelSetting::Music},
+        {"Effects", FeelSetting::Effects},
+        {"Vibration", FeelSetting::Vibration},
+        {"Shake", FeelSetting::Shake},
+    });
+    r.Component<StoredSettings>("StoredSettings");
+    r.Component<SettingToggle>("SettingToggle")
+        .Field("setting", &SettingToggle::setting)
+        .Field("face", &SettingToggle::face)
+        .Field("onColor", &SettingToggle::onColor)
+        .Field("offColor", &SettingToggle::offColor)
+        .Field("label", &SettingToggle::label)
+        .Field("onText", &SettingToggle::onText)
+        .Field("offText", &SettingToggle::offText)
+        .Field("offMark", &SettingToggle::offMark)
+        .Operation("Toggle", &SettingToggle::Toggle)
+        .Operation("SetOn", &SettingToggle::SetOn);
+    r.Component<CaptionBoard>("CaptionBoard")
+        .Field("player", &CaptionBoard::player)
+        .Field("distance", &CaptionBoard::distance)
+        .Field("showTime", &CaptionBoard::showTime)
+        .Field("panel", &CaptionBoard::panel)
+        .Field("label", &CaptionBoard::label);
+    r.Component<Introduces>("Introduces")
+        .Field("element", &Introduces::element)
+        .Field("caption", &Introduces::caption);
+    r.Component<ScalePop>("ScalePop")
+        .Field("peak", &ScalePop::peak)
+        .Field("time", &ScalePop::time)
+        .Field("onTextChange", &ScalePop::onTextChange)
+        .Operation("Play", &ScalePop::Play);
 }
