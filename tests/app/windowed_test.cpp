@@ -24,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/register.h"
 #include "template/register.h"
 #include "tests/platform/temp_folder.h"
 
@@ -137,6 +138,7 @@ TEST(RenderScreenshotOffscreenTest, TheShippedTitleSceneDraws) {
     auto& registry = engine::data::TypeRegistry::Get();
     engine::RegisterAllEngineTypes(registry);
     Quorrin::RegisterTemplateTypes(registry);
+    RegisterGameTypes(registry);  // the title reads the player's sound settings
     RegisterAppTypes(registry);
     engine::World world;
     world.SetScreenSize(1080, 1920);
