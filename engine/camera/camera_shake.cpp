@@ -16,6 +16,8 @@ public:
 };
 
 constexpr double kTwoPi = 6.283185307179586;
+// Game time is counted in frames of float seconds: a microsecond short of the end is the end.
+constexpr double kTolerance = 1e-6;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ void CameraShake::Stop() {
 void CameraShake::Step(double dt) {
     if (strength_ <= 0.0f) return;
     elapsed_ += dt;
-    if (!Enabled(world()) || !(duration > 0.0f) || elapsed_ >= duration) {
+    if (!Enabled(world()) || !(duration > 0.0f) || elapsed_ >= static_cast<double>(duration) - kTolerance) {
         Stop();
         return;
     }

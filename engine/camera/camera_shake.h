@@ -13,7 +13,8 @@
 // Shake(strength) starts an impulse of that strength (1 is `amplitude`), or tops up the one
 // running to the larger of the two and starts its decay again. The offset is amplitude ×
 // strength × (1 − t / duration)² along the camera's sideways and upward axes, wobbling at
-// `frequency`, so it falls smoothly to exactly zero at `duration` and stays there. It advances
+// `frequency`, so it falls smoothly to exactly zero at `duration` (within a microsecond) and
+// stays there. It advances
 // with the virtual camera's update (game time, in the camera phase). While shakes are
 // switched off for the world, Shake does nothing and a shake already running stops at once.
 

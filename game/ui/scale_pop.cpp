@@ -9,6 +9,8 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// Frames of float seconds: a microsecond short of the end is the end.
+constexpr double kTolerance = 1e-6;
 }
 
 void ScalePop::Start() {
@@ -46,7 +48,7 @@ void ScalePop::Update() {
     }
     if (!playing_) return;
     elapsed_ += world().deltaTimeExact();
-    if (!(time > 0.0f) || elapsed_ >= time) {
+    if (!(time > 0.0f) || elapsed_ >= static_cast<double>(time) - kTolerance) {
         Rest();
         return;
     }
