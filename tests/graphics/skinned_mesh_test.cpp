@@ -172,5 +172,45 @@ TEST_F(SkinnedBodyTest, AwakeBindsAnInstantiatedCopy) {
     }
 }
 
+// A renderer on a child of the body, skinned in the body's space: the child's own scale is a
+// deformation of the bent mesh, while by default (the child's space) the bones undo it.
+TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleBulgesTheBentBody) {
+    GameObject& visual = world.CreateObject("Visual", &body);
+    auto* coat = visual.AddComponent<SkinnedMeshRenderer>();
+    coat->mesh = &bodyMesh;
+    coat->bones = {&rear, &front};
+    coat->skinSpace = &body;
+    coat->Bind();
+    auto* plain = world.CreateObject("Plain", &body).AddComponent<SkinnedMeshRenderer>();
+    plain->mesh = &bodyMesh;
+    plain->bones = {&rear, &front};
+    plain->Bind();
+
+    body.transform().SetLocalScale({1.0f, 1.0f, 6.0f});  // a long dog
+    front.transform().SetPosition(front.transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    visual.transform().SetLocalScale({1.3f, 1.3f, 1.0f});  // the bump
+    plain->gameObject().transform().SetLocalScale({1.3f, 1.3f, 1.0f});
+
+    const MeshData bentByBody = skin->SkinnedMesh();
+    const MeshData& bump = coat->SkinnedMesh();
+    const MeshData& undone = plain->SkinnedMesh();
+    const glm::mat4 bodyToWorld = body.transform().LocalToWorld();
+    const glm::mat4 coatToWorld = visual.transform().LocalToWorld();
+    const glm::mat4 plainToWorld = plain->gameObject().transform().LocalToWorld();
+    for (std::size_t v = 0; v < bump.vertexCount(); ++v) {
+        SCOPED_TRACE("vertex " + std::to_string(v));
+        // Without the scale, the body's own bent mesh, where the body draws it.
+        const glm::vec3 bodyLocal = bentByBody.positions[v];
+        ASSERT_NEAR(glm::distance(bump.positions[v], bodyLocal), 0.0f, 1e-4f)
+            << "computed in the body's space";
+        const glm::vec3 drawn = coatToWorld * glm::vec4(bump.positions[v], 1.0f);
+        const glm::vec3 expected = bodyToWorld * glm::vec4(bodyLocal * glm::vec3(1.3f, 1.3f, 1.0f), 1.0f);
+        ASSERT_NEAR(glm::distance(drawn, expected), 0.0f, 1e-3f) << "bulged about the body's axis";
+        const glm::vec3 plainDrawn = plainToWorld * glm::vec4(undone.positions[v], 1.0f);
+        const glm::vec3 unscaled = bodyToWorld * glm::vec4(bodyLocal, 1.0f);
+        ASSERT_NEAR(glm::distance(plainDrawn, unscaled), 0.0f, 1e-3f) << "undone in its own space";
+    }
+}
+
 }  // namespace
 }  // namespace engine
