@@ -1,9 +1,12 @@
 #include "game/hazards/dog_feedback.h"
 
+#include <string>
+
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/label.h"
 
 void DogFeedback::Hit(float strength) {
     if (engine::CameraShake* s = shake.Get()) s->Shake(strength);
@@ -18,9 +21,20 @@ void DogFeedback::Bone() {
     if (screen.z <= 0.0f) return;  // behind the camera
     screen.z = 0.0f;
     screen.y += plusOneLift;
-    engine::GameObject* parent = canvas ? &canvas->gameObject() : nullptr;
-    engine::GameObject& label =
-        world().Instantiate(*plusOne, screen, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
+    if (label_ && !label_->IsDestroyed()) {
+        engine::Tween::Kill(*label_);
+        label_->transform().SetPosition(screen);
+        label_->transform().SetLocalScale(plusOne->transform().localScale());
+        ++count_;
+    } else {
+        engine::GameObject* parent = canvas ? &canvas->gameObject() : nullptr;
+        label_ = engine::Ref<engine::GameObject>(
+            &world().Instantiate(*plusOne, screen, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent));
+        count_ = 1;
+    }
+    engine::GameObject& label = *label_;
+    if (auto* text = label.GetComponent<engine::Label>()) text->SetText("+" + std::to_string(count_));
+    if (auto* pop = label.GetComponent<ScalePop>()) pop->Play();
     engine::Ref<engine::GameObject> self(&label);
     const float fade = plusOneFade;
     engine::Tween::PositionY(label, screen.y + plusOneRise, plusOneTime)

@@ -6,7 +6,10 @@
 //   Bone()         the coat bumps (`bump`, a ScalePop on the body's visual child, never the
 //                  body, whose z scale is the dog's length) and a "+1" (`plusOne`, a UI
 //                  template) rises from `plusOneFrom` on the screen for `plusOneTime` seconds
-//                  by `plusOneRise` pixels, then shrinks away in `plusOneFade` seconds
+//                  by `plusOneRise` pixels, then shrinks away in `plusOneFade` seconds. A bone
+//                  eaten while the last one's label still rises counts it on instead ("+2",
+//                  "+3"...), starting its rise again from the dog, so a bone line reads as one
+//                  growing number rather than a pile of labels
 //
 // Vibration goes with the hit and pick-up sounds (the platform's haptics, which the player's
 // setting switches); the camera's shake has its own setting. Every field may be empty.
@@ -47,4 +50,11 @@ public:
     void HitPoop() { Hit(poopShake); }
     /// The dog ate a bone.
     void Bone();
+
+    /// The number the rising label shows now (0 when none rises).
+    [[nodiscard]] int plusCount() const { return label_ ? count_ : 0; }
+
+private:
+    engine::Ref<engine::GameObject> label_;  // the label rising now
+    int count_ = 0;
 };
