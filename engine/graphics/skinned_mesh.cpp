@@ -119,7 +119,11 @@ void SkinnedMeshRenderer::SetSkin(Skin skin) {
 }
 
 std::span<const glm::mat4> SkinnedMeshRenderer::BoneMatrices() {
-    const glm::mat4 toObject = glm::inverse(SkinSpaceToWorld());
+    const glm::mat4 own = transform().LocalToWorld();
+    const glm::mat4 toObject = glm::inverse(own);
+    // In a skin space of its own, the renderer's place in it shapes the rest pose first.
+    const GameObject* space = skinSpace.Get();
+    const glm::mat4 rest = space ? glm::inverse(space->transform().LocalToWorld()) * own : glm::mat4(1.0f);
     boneMatrices_.resize(bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const GameObject* bone = bones[i].Get();
@@ -127,7 +131,7 @@ std::span<const glm::mat4> SkinnedMeshRenderer::BoneMatrices() {
             boneMatrices_[i] = glm::mat4(1.0f);
             continue;
         }
-        boneMatrices_[i] = toObject * bone->transform().LocalToWorld() * skin_.bindPoses[i];
+        boneMatrices_[i] = toObject * bone->transform().LocalToWorld() * skin_.bindPoses[i] * rest;
     }
     return boneMatrices_;
 }

@@ -66,7 +66,7 @@ bool MakeProceduralTexture(std::string_view name, TexturePixels& out) {
                 dv = std::min(dv, 1.0f - dv);
                 return 1.0f - Smooth(r - 0.03f, r + 0.02f, std::hypot(du, 0.8f * dv));
             };
-            const float a = std::max(patch(u, v, 0.3f, 0.3f, 0.2f), patch(u, v, 0.78f, 0.8f, 0.12f));
+            const float a = std::max(patch(u, v, 0.3f, 0.3f, 0.22f), patch(u, v, 0.78f, 0.78f, 0.13f));
             return 1.0f - 0.42f * a;
         };
     } else if (name == "noise") {

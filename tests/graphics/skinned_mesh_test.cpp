@@ -172,9 +172,10 @@ TEST_F(SkinnedBodyTest, AwakeBindsAnInstantiatedCopy) {
     }
 }
 
-// A renderer on a child of the body, skinned in the body's space: the child's own scale is a
-// deformation of the bent mesh, while by default (the child's space) the bones undo it.
-TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleBulgesTheBentBody) {
+// A renderer on a child of the body, skinned in the body's space: the child's own scale
+// fattens the rest pose before the bones bend it, so the bulge stays on the bent body's axis
+// however far the bones have moved aside; by default (the child's own space) the bones undo it.
+TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleFattensTheBentBody) {
     GameObject& visual = world.CreateObject("Visual", &body);
     auto* coat = visual.AddComponent<SkinnedMeshRenderer>();
     coat->mesh = &bodyMesh;
@@ -187,29 +188,57 @@ TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleBulgesTheBentBo
     plain->Bind();
 
     body.transform().SetLocalScale({1.0f, 1.0f, 6.0f});  // a long dog
-    front.transform().SetPosition(front.transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
-    visual.transform().SetLocalScale({1.3f, 1.3f, 1.0f});  // the bump
-    plain->gameObject().transform().SetLocalScale({1.3f, 1.3f, 1.0f});
-
-    const MeshData bentByBody = skin->SkinnedMesh();
-    const MeshData& bump = coat->SkinnedMesh();
-    const MeshData& undone = plain->SkinnedMesh();
+    // Both points far aside (the rigs steer the body's ends, not its object), the front more.
+    rear.transform().SetPosition(rear.transform().position() + glm::vec3(3.0f, 0.0f, 0.0f));
+    front.transform().SetPosition(front.transform().position() + glm::vec3(4.0f, 0.0f, 0.0f));
     const glm::mat4 bodyToWorld = body.transform().LocalToWorld();
-    const glm::mat4 coatToWorld = visual.transform().LocalToWorld();
-    const glm::mat4 plainToWorld = plain->gameObject().transform().LocalToWorld();
-    for (std::size_t v = 0; v < bump.vertexCount(); ++v) {
-        SCOPED_TRACE("vertex " + std::to_string(v));
-        // Without the scale, the body's own bent mesh, where the body draws it.
-        const glm::vec3 bodyLocal = bentByBody.positions[v];
-        ASSERT_NEAR(glm::distance(bump.positions[v], bodyLocal), 0.0f, 1e-4f)
-            << "computed in the body's space";
-        const glm::vec3 drawn = coatToWorld * glm::vec4(bump.positions[v], 1.0f);
-        const glm::vec3 expected = bodyToWorld * glm::vec4(bodyLocal * glm::vec3(1.3f, 1.3f, 1.0f), 1.0f);
-        ASSERT_NEAR(glm::distance(drawn, expected), 0.0f, 1e-3f) << "bulged about the body's axis";
-        const glm::vec3 plainDrawn = plainToWorld * glm::vec4(undone.positions[v], 1.0f);
-        const glm::vec3 unscaled = bodyToWorld * glm::vec4(bodyLocal, 1.0f);
-        ASSERT_NEAR(glm::distance(plainDrawn, unscaled), 0.0f, 1e-3f) << "undone in its own space";
+    auto drawn = [](const SkinnedMeshRenderer& r, const MeshData& mesh, std::size_t v) {
+        return glm::vec3(r.gameObject().transform().LocalToWorld() * glm::vec4(mesh.positions[v], 1.0f));
+    };
+    const MeshData atRest = coat->SkinnedMesh();
+    const MeshData bentByBody = skin->SkinnedMesh();
+    for (std::size_t v = 0; v < atRest.vertexCount(); ++v) {
+        ASSERT_NEAR(glm::distance(drawn(*coat, atRest, v),
+                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+                    0.0f, 1e-3f)
+            << "at rest the child draws what the body would, vertex " << v;
     }
+
+    // The middle of the drawn x extent.
+    auto middleX = [&](const SkinnedMeshRenderer& r, const MeshData& mesh) {
+        float lo = 1e9f, hi = -1e9f;
+        for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
+            lo = std::min(lo, drawn(r, mesh, v).x);
+            hi = std::max(hi, drawn(r, mesh, v).x);
+        }
+        return 0.5f * (lo + hi);
+    };
+    const float restMiddle = middleX(*coat, atRest);
+
+    const glm::vec3 bump(1.3f, 1.3f, 1.0f);
+    visual.transform().SetLocalScale(bump);
+    plain->gameObject().transform().SetLocalScale(bump);
+    const MeshData& fat = coat->SkinnedMesh();
+    const MeshData& undone = plain->SkinnedMesh();
+    const std::span<const glm::mat4> bodyBones = skin->BoneMatrices();
+    const Skin& weights = skin->skin();
+    for (std::size_t v = 0; v < fat.vertexCount(); ++v) {
+        SCOPED_TRACE("vertex " + std::to_string(v));
+        // The rest vertex scaled about the body's axis, then bent as the body bends.
+        const glm::vec4 scaled(rest().positions[v] * bump, 1.0f);
+        glm::vec3 expected(0.0f);
+        for (int k = 0; k < 2; ++k) {
+            const BoneWeights& w = weights.weights[v];
+            expected += w.weights[k] * glm::vec3(bodyToWorld * bodyBones[w.bones[k]] * scaled);
+        }
+        ASSERT_NEAR(glm::distance(drawn(*coat, fat, v), expected), 0.0f, 1e-3f);
+        ASSERT_NEAR(glm::distance(drawn(*plain, undone, v),
+                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+                    0.0f, 1e-3f)
+            << "undone in its own space";
+    }
+    EXPECT_NEAR(middleX(*coat, fat), restMiddle, 1e-3f)
+        << "the bulge stays centred on the bent body";
 }
 
 }  // namespace
