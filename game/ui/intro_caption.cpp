@@ -13,17 +13,19 @@ engine::GameObject& CaptionBoard::Panel() {
 
 bool CaptionBoard::Seen(const std::string& element) {
     // The store is read once per element and board; what Show marks holds from then on.
-    auto known = seen_.find(element);
-    if (known == seen_.end()) {
-        const bool stored = engine::Prefs().Get(PrefsKey(element)) == std::optional<std::string>("1");
-        known = seen_.emplace(element, stored).first;
+    for (const auto& [name, seen] : seen_) {
+        if (name == element) return seen;
     }
-    return known->second;
+    const bool stored = engine::Prefs().Get(PrefsKey(element)) == std::optional<std::string>("1");
+    seen_.emplace_back(element, stored);
+    return stored;
 }
 
 void CaptionBoard::Show(const std::string& element, const std::string& caption) {
     if (Seen(element)) return;
-    seen_[element] = true;
+    for (auto& [name, seen] : seen_) {
+        if (name == element) seen = true;
+    }
     engine::Result<void> stored = engine::Prefs().Set(PrefsKey(element), "1");
     if (!stored) {
         engine::Log::Warning("game", "Couldn't store that \"" + element + "\" was introduced (" +
@@ -41,7 +43,7 @@ void CaptionBoard::Next() {
         return;
     }
     showing_ = queue_.front();
-    queue_.pop_front();
+    queue_.erase(queue_.begin());
     left_ = showTime;
     if (label) label->SetText(showing_);
     p.SetActive(true);

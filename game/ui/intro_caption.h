@@ -18,9 +18,9 @@
 // written when a caption starts showing; a write that fails is reported and the element still
 // counts as seen until the game closes.
 
-#include <deque>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -62,8 +62,9 @@ private:
     [[nodiscard]] engine::GameObject& Panel();
     void Next();
 
-    std::map<std::string, bool> seen_;  // elements read from the store, and shown since
-    std::deque<std::string> queue_;     // captions waiting
+    // Elements read from the store (a handful a level, so a list), and whether seen.
+    std::vector<std::pair<std::string, bool>> seen_;
+    std::vector<std::string> queue_;  // captions waiting, the next first
     std::string showing_;
     double left_ = 0.0;
 };
