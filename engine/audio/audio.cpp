@@ -43,8 +43,4 @@ void MusicTrack::OnEnable() {
     AudioSystem::Of(world()).mixer().PlayMusic(sound, volume);
 }
 
-void MusicTrack::OnDisable() {
-    if (stopOnDisable) AudioSystem::Of(world()).mixer().StopMusic();
-}
-
 }  // namespace engine

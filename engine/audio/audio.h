@@ -67,8 +67,8 @@ protected:
     void OnEnable() override;
 };
 
-/// Starts `sound` as the mixer's music when enabled (going on uninterrupted when a scene load
-/// brings the same track again); `stopOnDisable` stops it when the object goes.
+/// Starts `sound` as the mixer's music when enabled, going on uninterrupted when a scene load
+/// brings the same track again (the music plays on until another track or StopMusic).
 class MusicTrack : public Component {
 public:
     MusicTrack() { takesFrameSteps_ = false; }
@@ -77,11 +77,9 @@ public:
 
     std::string sound = "music";
     float volume = 0.5f;
-    bool stopOnDisable = false;
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace engine

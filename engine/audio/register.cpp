@@ -13,8 +13,7 @@ void RegisterAudioTypes(data::TypeRegistry& r) {
         .Operation("Play", &SoundEffect::Play);
     r.Component<MusicTrack>("MusicTrack")
         .Field("sound", &MusicTrack::sound)
-        .Field("volume", &MusicTrack::volume)
-        .Field("stopOnDisable", &MusicTrack::stopOnDisable);
+        .Field("volume", &MusicTrack::volume);
 }
 
 }  // namespace engine

@@ -26,8 +26,7 @@ void RegisterCameraTypes(data::TypeRegistry& r) {
     r.Component<CameraShake>("CameraShake")
         .Field("amplitude", &CameraShake::amplitude)
         .Field("frequency", &CameraShake::frequency)
-        .Field("duration", &CameraShake::duration)
-        .Operation("Shake", &CameraShake::Shake);
+        .Field("duration", &CameraShake::duration);
     r.Component<CameraBrain>("CameraBrain")
         .Field("blendTime", &CameraBrain::blendTime)
         .Field("blendEase", &CameraBrain::blendEase)  // the Ease enum of the tween facility

@@ -85,7 +85,6 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Operation("Bind", &SkinnedMeshRenderer::Bind);
 
     r.Component<TileByLength>("TileByLength")
-        .Field("renderer", &TileByLength::renderer)
         .Field("lengthFrom", &TileByLength::lengthFrom)
         .Field("repeats", &TileByLength::repeats);
 

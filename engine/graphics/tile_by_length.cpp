@@ -2,10 +2,7 @@
 
 namespace engine {
 
-Renderer* TileByLength::Target() {
-    if (Renderer* r = renderer.Get()) return r;
-    return gameObject().GetComponent<Renderer>();
-}
+Renderer* TileByLength::Target() { return gameObject().GetComponent<Renderer>(); }
 
 void TileByLength::Start() {
     if (Renderer* r = Target()) (void)r->materials();  // this renderer's own copies from now on

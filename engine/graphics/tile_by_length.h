@@ -6,7 +6,8 @@
 //   coat->lengthFrom = bodyObject;   // whose local z scale is the length
 //   coat->repeats = {2.0f, 0.7f};    // twice around, 0.7 repeats per unit of length
 //
-// Late in every frame in which the length changed, the renderer's slot-0 material gets
+// Late in every frame in which the length changed, the slot-0 material of the first renderer
+// on its object gets
 // mainTextureScale = (repeats.x, repeats.y × length), where the length is `lengthFrom`'s
 // local z scale (the object's own when empty). The material is the renderer's private copy
 // (taken at Start), so the shared asset is never changed; while the slot holds a material
@@ -26,8 +27,6 @@ class TileByLength : public Component {
 public:
     // --- Designer fields ---------------------------------------------------------------------
 
-    /// The renderer whose material is tiled; empty: the first renderer of this object.
-    Ref<Renderer> renderer;
     /// The object whose local z scale is the length; empty: this object.
     Ref<GameObject> lengthFrom;
     /// Texture repeats across u, and along v per unit of length.
@@ -36,10 +35,7 @@ public:
     /// Sets the repeats now (the late update calls it when the length changes).
     void Apply();
 
-    void VisitRefs(RefRemapper& remap) override {
-        remap(renderer);
-        remap(lengthFrom);
-    }
+    void VisitRefs(RefRemapper& remap) override { remap(lengthFrom); }
 
 protected:
     void Start() override;

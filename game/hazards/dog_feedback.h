@@ -28,14 +28,17 @@ public:
     // --- Designer fields ---------------------------------------------------------------
 
     engine::Ref<engine::CameraShake> shake;
-    /// The strength of a dropping's shake (a hazard that knocks the dog back shakes at 1).
-    float poopShake = 0.5f;
     engine::Ref<ScalePop> bump;
     /// The "+1" shown per bone: a UI template, made under `canvas`.
     engine::Ref<engine::GameObject> plusOne;
     engine::Ref<engine::Canvas> canvas;
     /// Where on the dog the "+1" appears (projected through the main camera).
     engine::Ref<engine::GameObject> plusOneFrom;
+
+    // --- Tuning, set in code (the web build pays for every registered field) -----------
+
+    /// The strength of a dropping's shake (a hazard that knocks the dog back shakes at 1).
+    float poopShake = 0.5f;
     /// Screen pixels above `plusOneFrom` where it appears, and how far it rises.
     float plusOneLift = 120.0f;
     float plusOneRise = 160.0f;

@@ -81,26 +81,14 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Field("_ps", &Interactions::_ps)
         .Field("_fx", &Interactions::_fx);
 
-    r.Component<RiseTicker>("RiseTicker")
-        .Field("sound", &RiseTicker::sound)
-        .Field("volume", &RiseTicker::volume)
-        .Field("volumeStep", &RiseTicker::volumeStep)
-        .Field("tolerance", &RiseTicker::tolerance);
+    r.Component<RiseTicker>("RiseTicker");
 
     r.Component<DogFeedback>("DogFeedback")
         .Field("shake", &DogFeedback::shake)
-        .Field("poopShake", &DogFeedback::poopShake)
         .Field("bump", &DogFeedback::bump)
         .Field("plusOne", &DogFeedback::plusOne)
         .Field("canvas", &DogFeedback::canvas)
-        .Field("plusOneFrom", &DogFeedback::plusOneFrom)
-        .Field("plusOneLift", &DogFeedback::plusOneLift)
-        .Field("plusOneRise", &DogFeedback::plusOneRise)
-        .Field("plusOneTime", &DogFeedback::plusOneTime)
-        .Field("plusOneFade", &DogFeedback::plusOneFade)
-        .Operation("Hit", &DogFeedback::Hit)
-        .Operation("HitPoop", &DogFeedback::HitPoop)
-        .Operation("Bone", &DogFeedback::Bone);
+        .Field("plusOneFrom", &DogFeedback::plusOneFrom);
 
     r.Component<ScoreSystem>("ScoreSystem")
         .Field("heartUI", &ScoreSystem::heartUI)

@@ -11,7 +11,7 @@
 
 class RiseTicker : public engine::Component {
 public:
-    // --- Designer fields ---------------------------------------------------------------
+    // --- Tuning, set in code -----------------------------------------------------------
 
     std::string sound = "tick";
     float volume = 0.55f;

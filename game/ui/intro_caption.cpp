@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/ui/label.h"
 #include "game/player/game_settings.h"
 #include "game/ui/scale_pop.h"
 
@@ -45,7 +46,7 @@ void CaptionBoard::Next() {
     showing_ = queue_.front();
     queue_.erase(queue_.begin());
     left_ = showTime;
-    if (label) label->SetText(showing_);
+    if (auto* label = p.GetComponent<engine::Label>()) label->SetText(showing_);
     p.SetActive(true);
     if (auto* pop = p.GetComponent<ScalePop>()) pop->Play();
 }

@@ -13,7 +13,7 @@
 // an element already seen switches itself off at its next frame.
 //
 // CaptionBoard shows them, on an object of the game scene's canvas that stays active; its
-// `panel` (a child, inactive at rest, whose Label is `label`) pops in with its ScalePop (if it has one), stays `showTime` seconds of game time,
+// `panel` (a child with a Label, inactive at rest) pops in with its ScalePop (if it has one), stays `showTime` seconds of game time,
 // then hides; captions asked for while one shows wait their turn, in order. The store is
 // written when a caption starts showing; a write that fails is reported and the element still
 // counts as seen until the game closes.
@@ -38,9 +38,9 @@ public:
     float distance = 32.0f;
     /// Seconds a caption stays.
     float showTime = 2.6f;
-    /// The object shown and hidden (a child; the board's own object must stay active).
+    /// The object shown and hidden (a child; the board's own object must stay active); its
+    /// Label takes the caption.
     engine::Ref<engine::GameObject> panel;
-    engine::Ref<engine::Label> label;
 
     // --- Operations --------------------------------------------------------------------
 

@@ -53,26 +53,19 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
     r.Component<SettingToggle>("SettingToggle")
         .Field("setting", &SettingToggle::setting)
         .Field("face", &SettingToggle::face)
-        .Field("onColor", &SettingToggle::onColor)
-        .Field("offColor", &SettingToggle::offColor)
-        .Field("label", &SettingToggle::label)
         .Field("onText", &SettingToggle::onText)
         .Field("offText", &SettingToggle::offText)
-        .Field("offMark", &SettingToggle::offMark)
-        .Operation("Toggle", &SettingToggle::Toggle)
-        .Operation("SetOn", &SettingToggle::SetOn);
+        .Operation("Toggle", &SettingToggle::Toggle);
     r.Component<CaptionBoard>("CaptionBoard")
         .Field("player", &CaptionBoard::player)
         .Field("distance", &CaptionBoard::distance)
         .Field("showTime", &CaptionBoard::showTime)
-        .Field("panel", &CaptionBoard::panel)
-        .Field("label", &CaptionBoard::label);
+        .Field("panel", &CaptionBoard::panel);
     r.Component<Introduces>("Introduces")
         .Field("element", &Introduces::element)
         .Field("caption", &Introduces::caption);
     r.Component<ScalePop>("ScalePop")
         .Field("peak", &ScalePop::peak)
         .Field("time", &ScalePop::time)
-        .Field("onTextChange", &ScalePop::onTextChange)
-        .Operation("Play", &ScalePop::Play);
+        .Field("onTextChange", &ScalePop::onTextChange);
 }

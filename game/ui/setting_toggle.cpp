@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/ui/label.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ void SettingToggle::SetOn(bool on) {
 
 void SettingToggle::Show() {
     const bool on = IsOn();
-    if (face) face->color = on ? onColor : offColor;
+    engine::Image* image = face.Get();
+    if (!image) return;
+    image->color = on ? onColor : offColor;
+    auto* label = image->gameObject().GetComponent<engine::Label>();
     if (label && !(onText.empty() && offText.empty())) label->SetText(on ? onText : offText);
-    if (offMark) offMark->SetActive(!on);
 }

@@ -10,17 +10,16 @@
 // setting on. A write that fails is reported and the setting holds until the game closes.
 //
 // SettingToggle is the button for one setting: bound to its Button's onClick, Toggle flips
-// the setting, applies and stores it, and shows it: the face takes onColor or offColor, the
-// label onText or offText, and offMark is active only while the setting is off.
+// the setting, applies and stores it, and shows it: the face takes onColor or offColor and
+// the Label on the face's object onText or offText. (Only what a scene needs to name is
+// designer data: the web build pays for every registered field.)
 
 #include <string>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/label.h"
 
 namespace engine {
 class World;
@@ -57,16 +56,16 @@ public:
     // --- Designer fields ---------------------------------------------------------------
 
     FeelSetting setting = FeelSetting::Music;
-    /// The button's face, coloured by the state.
+    /// The button's face, coloured by the state; the Label on its object shows onText or
+    /// offText (left as it is when both are empty).
     engine::Ref<engine::Image> face;
-    engine::Color onColor = engine::Color::FromHex(0x7BC8F6);
-    engine::Color offColor = engine::Color::FromHex(0x9A93A8);
-    /// The caption, showing onText or offText (left as it is when both are empty).
-    engine::Ref<engine::Label> label;
     std::string onText;
     std::string offText;
-    /// Shown while the setting is off.
-    engine::Ref<engine::GameObject> offMark;
+
+    // --- The look, set in code ---------------------------------------------------------
+
+    engine::Color onColor = engine::Color::FromHex(0x7BC8F6);
+    engine::Color offColor = engine::Color::FromHex(0x9A93A8);
 
     // --- Operations --------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "engine/ui/label.h"
 #include "tests/template/template_fixture.h"
 
 namespace game_ui_test {
@@ -20,27 +21,24 @@ constexpr FeelSetting kAll[] = {FeelSetting::Music, FeelSetting::Effects, FeelSe
 
 class SettingToggleTest : public template_test::TemplateTest {
 protected:
-    /// Scene 1: a toggle for `setting` with a face, a caption and an off mark; loaded now.
+    /// Scene 1: a toggle for `setting` with a face that carries its caption; loaded now.
     void Load(FeelSetting setting) {
         world().RegisterScene(1, "game", [this, setting](engine::World& w) {
             engine::GameObject& button = w.CreateObject("Toggle");
-            face = button.AddComponent<engine::Image>();
-            label = button.AddComponent<engine::Label>();
-            mark = &w.CreateObject("Off", &button);
+            engine::GameObject& faceObject = w.CreateObject("Face", &button);
+            face = faceObject.AddComponent<engine::Image>();
+            label = faceObject.AddComponent<engine::Label>();
             toggle = button.AddComponent<SettingToggle>();
             toggle->setting = setting;
             toggle->face = engine::Ref<engine::Image>(face);
-            toggle->label = engine::Ref<engine::Label>(label);
             toggle->onText = "On";
             toggle->offText = "Off";
-            toggle->offMark = engine::Ref<engine::GameObject>(mark);
         });
         ASSERT_TRUE(world().LoadSceneNow(1));
     }
 
     engine::Image* face = nullptr;
     engine::Label* label = nullptr;
-    engine::GameObject* mark = nullptr;
     SettingToggle* toggle = nullptr;
 };
 
@@ -69,7 +67,7 @@ TEST_F(SettingToggleTest, TheStoredSettingIsAppliedAtTheFirstFrame) {
             Step();
             EXPECT_EQ(toggle->IsOn(), row.on);
             EXPECT_EQ(label->text, row.on ? "On" : "Off");
-            EXPECT_EQ(mark->activeSelf(), !row.on);
+            EXPECT_EQ(face->color.ToVec4(), (row.on ? toggle->onColor : toggle->offColor).ToVec4());
             EXPECT_EQ(LogTexts(engine::LogLevel::Warning).size(), row.warns ? 1u : 0u);
             for (FeelSetting other : kAll) {
                 if (other != setting) {
