@@ -33,6 +33,7 @@
 #include "engine/platform/window.h"
 #include "game/content_checks.h"
 #include "game/register.h"
+#include "game/ui/setting_toggle.h"
 #include "sdk/analytics_queue.h"
 #include "sdk/desktop/sqlite_analytics_queue.h"
 #include "template/events/game_event.h"
@@ -252,6 +253,7 @@ int Run(const dogrun::Options& options) {
         });
     }
 
+    feel_settings::LoadStored(world);  // the player's music, sound, vibration and shake
     world.LoadSceneNow(startScene);
     int status = 0;
     const int roundLimit = options.levels.value_or(1);

@@ -37,6 +37,7 @@
 #include "engine/ui/label.h"
 #include "game/player/game_settings.h"
 #include "game/register.h"
+#include "game/ui/setting_toggle.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 #include "template/register.h"
@@ -189,6 +190,7 @@ int Start() {
         Fail(scenes.error());
         return 1;
     }
+    feel_settings::LoadStored(world);  // the player's music, sound, vibration and shake
     if (!world.LoadSceneNow(0)) {
         Fail("there is no title scene (build index 0) in the content");
         return 1;

@@ -32,15 +32,15 @@ SoundEffect::SoundEffect() { takesFrameSteps_ = false; }
 
 void SoundEffect::Play() {
     if (!isActiveAndEnabled()) return;
+    if (music) {
+        AudioSystem::Of(world()).mixer().PlayMusic(sound, volume);
+        return;
+    }
     Audio::Play(world(), sound, volume);
 }
 
 void SoundEffect::OnEnable() {
     if (playOnEnable) Play();
-}
-
-void MusicTrack::OnEnable() {
-    AudioSystem::Of(world()).mixer().PlayMusic(sound, volume);
 }
 
 }  // namespace engine

@@ -10,10 +10,8 @@ void RegisterAudioTypes(data::TypeRegistry& r) {
         .Field("sound", &SoundEffect::sound)
         .Field("volume", &SoundEffect::volume)
         .Field("playOnEnable", &SoundEffect::playOnEnable)
+        .Field("music", &SoundEffect::music)
         .Operation("Play", &SoundEffect::Play);
-    r.Component<MusicTrack>("MusicTrack")
-        .Field("sound", &MusicTrack::sound)
-        .Field("volume", &MusicTrack::volume);
 }
 
 }  // namespace engine

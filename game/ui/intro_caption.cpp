@@ -7,6 +7,17 @@
 #include "game/player/game_settings.h"
 #include "game/ui/scale_pop.h"
 
+CaptionBoard* CaptionBoard::Of(engine::World& world) {
+    CaptionBoard* board = current_.Get();
+    return board && &board->world() == &world && !board->IsDestroyed() ? board : nullptr;
+}
+
+void CaptionBoard::OnEnable() { current_ = engine::Ref<CaptionBoard>(this); }
+
+void CaptionBoard::OnDisable() {
+    if (current_.Get() == this) current_.Reset();
+}
+
 engine::GameObject& CaptionBoard::Panel() {
     engine::GameObject* p = panel.Get();
     return p ? *p : gameObject();
@@ -58,7 +69,7 @@ void CaptionBoard::Update() {
 }
 
 void Introduces::Update() {
-    CaptionBoard* board = CaptionBoard::Instance();
+    CaptionBoard* board = CaptionBoard::Of(world());
     if (!board || board->Seen(element)) {
         SetEnabled(false);
         return;

@@ -26,10 +26,12 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/ui/label.h"
-#include "template/core/singleton.h"
 
-class CaptionBoard : public Quorrin::Utility::Singleton<CaptionBoard> {
+class CaptionBoard : public engine::Component {
 public:
+    /// The enabled board of the world, or nullptr (the last one enabled, if there are more).
+    [[nodiscard]] static CaptionBoard* Of(engine::World& world);
+
     // --- Designer fields ---------------------------------------------------------------
 
     /// The dog, whose z the elements measure from.
@@ -56,10 +58,13 @@ public:
     [[nodiscard]] static std::string PrefsKey(const std::string& element) { return "Seen." + element; }
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
     [[nodiscard]] engine::GameObject& Panel();
+    static inline engine::Ref<CaptionBoard> current_;
     void Next();
 
     // Elements read from the store (a handful a level, so a list), and whether seen.

@@ -49,7 +49,6 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         {"Vibration", FeelSetting::Vibration},
         {"Shake", FeelSetting::Shake},
     });
-    r.Component<StoredSettings>("StoredSettings");
     r.Component<SettingToggle>("SettingToggle")
         .Field("setting", &SettingToggle::setting)
         .Field("face", &SettingToggle::face)

@@ -81,8 +81,6 @@ void Set(engine::World& world, FeelSetting setting, bool on) {
 
 }  // namespace feel_settings
 
-void StoredSettings::Awake() { feel_settings::LoadStored(world()); }
-
 void SettingToggle::Start() {
     feel_settings::LoadStored(world());
     Show();

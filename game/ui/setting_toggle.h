@@ -3,8 +3,9 @@
 // each on or off, remembered in the preference store under its own key ("Music", "Effects",
 // "Vibration", "Shake": "1" on, "0" off; nothing stored is on).
 //
-// The stored settings are read once per run of the game (the world), by the first
-// StoredSettings or SettingToggle to start, and applied to the engine: the mixer's music and
+// The stored settings are read once per run of the game (the world), by the program when it
+// starts (feel_settings::LoadStored) or else by the first SettingToggle to start, and applied
+// to the engine: the mixer's music and
 // effects channels, the haptics switch and the camera shake switch, which all keep their
 // state across scene loads. A stored value other than "1" or "0" is reported and leaves that
 // setting on. A write that fails is reported and the setting holds until the game closes.
@@ -39,15 +40,6 @@ void LoadStored(engine::World& world);
 void Set(engine::World& world, FeelSetting setting, bool on);
 
 }  // namespace feel_settings
-
-/// Reads the stored settings when its scene starts (put one in every scene that sounds).
-class StoredSettings : public engine::Component {
-public:
-    StoredSettings() { takesFrameSteps_ = false; }
-
-protected:
-    void Awake() override;
-};
 
 class SettingToggle : public engine::Component {
 public:
