@@ -23,13 +23,9 @@ public:
     // exponentially with time constant `decay` s.
     template <class Wave>
     void Note(double start, double length, double attack, double decay, float gain, Wave wave) {
-        const auto first = static_cast<std::size_t>(start * rate_);
-        const auto count = static_cast<std::size_t>(length * rate_);
-        for (std::size_t i = 0; i < count && first + i < samples_.size(); ++i) {
-            const double t = static_cast<double>(i) / rate_;
-            const double env = (t < attack ? t / attack : 1.0) * std::exp(-std::max(0.0, t - attack) / decay);
-            samples_[first + i] += gain * static_cast<float>(env * wave(t));
-        }
+        // One loop for every wave: each wave adds only this small call, not a loop of its own.
+        Write(start, length, attack, decay, gain,
+              [](double t, void* w) { return (*static_cast<Wave*>(w))(t); }, &wave);
     }
 
     // Scales to kPeak and fades the last few milliseconds out, so the sound ends on silence.
@@ -64,6 +60,18 @@ public:
     [[nodiscard]] int rate() const { return rate_; }
 
 private:
+    using WaveCall = double (*)(double t, void* wave);
+    [[gnu::noinline]] void Write(double start, double length, double attack, double decay,
+                                 float gain, WaveCall call, void* wave) {
+        const auto first = static_cast<std::size_t>(start * rate_);
+        const auto count = static_cast<std::size_t>(length * rate_);
+        for (std::size_t i = 0; i < count && first + i < samples_.size(); ++i) {
+            const double t = static_cast<double>(i) / rate_;
+            const double env = (t < attack ? t / attack : 1.0) * std::exp(-std::max(0.0, t - attack) / decay);
+            samples_[first + i] += gain * static_cast<float>(env * call(t, wave));
+        }
+    }
+
     int rate_;
     std::vector<float> samples_;
 };
@@ -182,15 +190,15 @@ std::vector<float> Whoosh(int rate, double fromHz, double toHz, double seconds) 
     Score s(rate, seconds);
     std::uint32_t state = 0x9E3779B9u;
     double low = 0.0;
+    const double k = std::log(toHz / fromHz) / seconds;  // the glide's rate, e-folds a second
     s.Note(0.0, seconds, seconds * 0.45, seconds * 0.22, 1.0f, [&, rate](double t) {
-        const double hz = fromHz * std::pow(toHz / fromHz, t / seconds);
+        const double hz = fromHz * std::exp(k * t);
         const double alpha = 1.0 - std::exp(-2.0 * kPi * hz / rate);
         state = state * 1664525u + 1013904223u;
         low += alpha * ((static_cast<double>(state >> 8) / 8388608.0 - 1.0) - low);
         return low;
     });
     s.Note(0.0, seconds, seconds * 0.45, seconds * 0.2, 0.35f, [&](double t) {
-        const double k = std::log(toHz / fromHz) / seconds;  // exponential glide, in cycles
         const double phase = 0.25 * fromHz * (std::exp(k * t) - 1.0) / k;
         return Sine(phase);
     });
@@ -211,7 +219,8 @@ std::vector<float> Music(int rate) {
     constexpr double kBeat = 0.5;
     constexpr double kLoop = 16 * kBeat;
     Score s(rate, kLoop + 1.0);
-    auto hz = [](int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); };
+    // Equal temperament: a semitone is a twelfth of an octave (ln 2 / 12 in e-folds).
+    auto hz = [](int semitonesFromA4) { return 440.0 * std::exp(semitonesFromA4 * 0.057762265046662105); };
     // Roots (from A4) and the chord's three notes, per bar.
     const int roots[4] = {-21, -24, -28, -26};  // C3 A2 F2 G2
     const int chords[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};
