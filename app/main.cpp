@@ -38,6 +38,7 @@
 #include "game/content_checks.h"
 #include "game/play_events.h"
 #include "game/register.h"
+#include "game/ui/setting_toggle.h"
 #include "sdk/analytics_queue.h"
 #include "sdk/desktop/sqlite_analytics_queue.h"
 #include "template/events/game_event.h"
@@ -299,6 +300,7 @@ int Run(const dogrun::Options& options) {
         });
     }
 
+    feel_settings::LoadStored(world);  // the player's music, sound, vibration and shake
     world.LoadSceneNow(startScene);
     if (options.levelMap) {
         const bool drawn = dogrun::RenderLevelMap(world, driver, *options.levelMap);

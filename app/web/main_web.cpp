@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/label.h"
 #include "game/player/game_settings.h"
 #include "game/register.h"
+#include "game/ui/setting_toggle.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 #include "template/register.h"
@@ -44,6 +46,7 @@ namespace {
 
 constexpr char kContentDir[] = "/content";
 constexpr int kVibrateMs = 40;
+constexpr int kPickupVibrateMs = 12;
 
 // Tells the page that the game draws (the first frame is on the canvas) or that it stopped.
 EM_JS(void, dogrun_page_first_frame, (), {
@@ -199,8 +202,12 @@ int Start() {
 
     engine::Mixer& mixer = engine::AudioSystem::Of(world).mixer();
     a.sound = std::make_unique<engine::WebAudioOutput>(mixer);
-    mixer.SetPlayObserver([](std::string_view name) {
-        if (name == "hit") engine::Vibrate(kVibrateMs);
+    // A hit buzzes the phone, a pick-up just ticks it; the player's setting switches both.
+    engine::Haptics& haptics = engine::Haptics::Of(world);
+    haptics.SetDevice([](int ms) { return engine::Vibrate(ms); });
+    mixer.SetPlayObserver([&haptics](std::string_view name) {
+        if (name == "hit") haptics.Pulse(kVibrateMs);
+        if (name == "pickup") haptics.Pulse(kPickupVibrateMs);
     });
 
     auto source = std::make_shared<engine::FolderSource>(kContentDir);
@@ -209,6 +216,7 @@ int Start() {
         Fail(scenes.error());
         return 1;
     }
+    feel_settings::LoadStored(world);  // the player's music, sound, vibration and shake
     if (!world.LoadSceneNow(0)) {
         Fail("there is no title scene (build index 0) in the content");
         return 1;

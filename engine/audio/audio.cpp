@@ -32,6 +32,10 @@ SoundEffect::SoundEffect() { takesFrameSteps_ = false; }
 
 void SoundEffect::Play() {
     if (!isActiveAndEnabled()) return;
+    if (music) {
+        AudioSystem::Of(world()).mixer().PlayMusic(sound, volume);
+        return;
+    }
     Audio::Play(world(), sound, volume);
 }
 

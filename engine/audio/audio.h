@@ -11,7 +11,8 @@
 // mixer().Mix from its audio callback. Without a back end (headless, tests) nothing mixes,
 // so sounds go nowhere; unknown names still warn. The first use adds the system when the
 // world has none. A SoundEffect component lets designer data play a sound from a response
-// list.
+// list; one with `music` set starts the music loop instead (put it in every scene, with
+// playOnEnable: a scene that brings the track already playing lets it go on uninterrupted).
 
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ void SetMuted(bool muted);
 }  // namespace Audio
 
 /// Plays its `sound` on Play (bound from a response list), and when enabled with
-/// `playOnEnable`.
+/// `playOnEnable`; with `music` the sound becomes the mixer's music loop (PlayMusic).
 class SoundEffect : public Component {
 public:
     SoundEffect();
@@ -59,6 +60,7 @@ public:
     std::string sound;
     float volume = 1.0f;
     bool playOnEnable = false;
+    bool music = false;
 
     /// Plays the sound now (does nothing on an inactive object).
     void Play();

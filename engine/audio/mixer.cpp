@@ -10,7 +10,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kBuiltIn[] = {"pickup", "hit", "dropping", "petting", "win", "lose"};
+constexpr std::string_view kBuiltIn[] = {"pickup", "hit",       "dropping",   "petting", "win",
+                                         "lose",   "tap",       "tunnel_in",  "tunnel_out",
+                                         "tick"};
+constexpr std::string_view kMusic = "music";
 
 }  // namespace
 
@@ -19,6 +22,7 @@ Mixer::Mixer(int sampleRate, int maxVoices)
       voices_(static_cast<std::size_t>(std::max(maxVoices, 1))) {
     // Synthesized on first use: a mixer costs nothing until it sounds.
     for (std::string_view name : kBuiltIn) clips_.push_back({std::string(name), {}, false});
+    clips_.push_back({std::string(kMusic), {}, false});
 }
 
 const std::vector<float>& Mixer::Samples(int clip) const {
@@ -66,13 +70,35 @@ bool Mixer::Play(std::string_view name, float volume) {
         return false;
     }
     if (playObserver_) playObserver_(clips_[static_cast<std::size_t>(clip)].name);
-    if (muted()) return true;
+    if (muted() || !effectsEnabled()) return true;
+    (void)Queue({clip, std::max(volume, 0.0f), RequestKind::Effect});
+    return true;
+}
+
+bool Mixer::PlayMusic(std::string_view name, float volume) {
+    const int clip = FindClip(name);
+    if (clip < 0) {
+        Log::Warning("audio", "Unknown music \"" + std::string(name) + "\"");
+        return false;
+    }
+    if (music_ == name) return true;
+    // Queued even while muted or switched off: the loop runs on silently, ready to be heard.
+    if (Queue({clip, std::max(volume, 0.0f), RequestKind::Music})) music_ = std::string(name);
+    return true;
+}
+
+void Mixer::StopMusic() {
+    if (music_.empty()) return;
+    if (Queue({-1, 0.0f, RequestKind::StopMusic})) music_.clear();
+}
+
+bool Mixer::Queue(const Request& request) {
     // Ready before the request is published: the queue's release orders the samples too.
-    (void)Samples(clip);
+    if (request.clip >= 0) (void)Samples(request.clip);
     const std::uint32_t tail = queueTail_.load(std::memory_order_relaxed);
     const std::uint32_t head = queueHead_.load(std::memory_order_acquire);
-    if (tail - head >= kQueueSize) return true;  // nobody is mixing: the sound goes nowhere
-    queue_[tail % kQueueSize] = {clip, std::max(volume, 0.0f)};
+    if (tail - head >= kQueueSize) return false;  // nobody is mixing: the request goes nowhere
+    queue_[tail % kQueueSize] = request;
     queueTail_.store(tail + 1, std::memory_order_release);
     return true;
 }
@@ -82,6 +108,14 @@ void Mixer::SetMasterVolume(float volume) {
 }
 
 void Mixer::StartVoice(const Request& request) {
+    if (request.kind != RequestKind::Effect) {
+        musicVoice_ = Voice{};
+        if (request.kind == RequestKind::Music) {
+            musicVoice_.clip = request.clip;
+            musicVoice_.volume = request.volume;
+        }
+        return;
+    }
     // A free voice, or else the one that has sounded longest.
     Voice* chosen = &voices_.front();
     for (Voice& v : voices_) {
@@ -107,23 +141,41 @@ void Mixer::Mix(float* stereoOut, int frames) {
     std::fill(stereoOut, stereoOut + 2 * n, 0.0f);
     const bool silent = muted();
     const float master = masterVolume();
-    for (Voice& v : voices_) {
-        if (v.clip < 0) continue;
-        const std::vector<float>& samples = clips_[static_cast<std::size_t>(v.clip)].samples;
-        const std::size_t count = std::min(n, samples.size() - std::min(v.position, samples.size()));
-        if (!silent) {
-            const float gain = v.volume * master;
+    const float effects = silent || !effectsEnabled() ? 0.0f : master;
+    for (Voice& v : voices_) MixVoice(v, stereoOut, n, effects, false);
+    MixVoice(musicVoice_, stereoOut, n, silent || !musicEnabled() ? 0.0f : master, true);
+    for (std::size_t i = 0; i < 2 * n; ++i) stereoOut[i] = std::clamp(stereoOut[i], -1.0f, 1.0f);
+}
+
+void Mixer::MixVoice(Voice& v, float* stereoOut, std::size_t n, float channelGain, bool loop) {
+    if (v.clip < 0) return;
+    const std::vector<float>& samples = clips_[static_cast<std::size_t>(v.clip)].samples;
+    if (samples.empty()) {
+        v.clip = -1;
+        return;
+    }
+    const float gain = v.volume * channelGain;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t count = std::min(n - done, samples.size() - std::min(v.position, samples.size()));
+        if (gain > 0.0f) {
             const float* from = samples.data() + v.position;
+            float* to = stereoOut + 2 * done;
             for (std::size_t i = 0; i < count; ++i) {
                 const float s = from[i] * gain;
-                stereoOut[2 * i] += s;
-                stereoOut[2 * i + 1] += s;
+                to[2 * i] += s;
+                to[2 * i + 1] += s;
             }
         }
         v.position += count;
-        if (v.position >= samples.size()) v.clip = -1;
+        done += count;
+        if (v.position < samples.size()) break;
+        if (!loop) {
+            v.clip = -1;
+            return;
+        }
+        v.position = 0;
     }
-    for (std::size_t i = 0; i < 2 * n; ++i) stereoOut[i] = std::clamp(stereoOut[i], -1.0f, 1.0f);
 }
 
 int Mixer::activeVoices() const {

@@ -10,6 +10,7 @@ void RegisterAudioTypes(data::TypeRegistry& r) {
         .Field("sound", &SoundEffect::sound)
         .Field("volume", &SoundEffect::volume)
         .Field("playOnEnable", &SoundEffect::playOnEnable)
+        .Field("music", &SoundEffect::music)
         .Operation("Play", &SoundEffect::Play);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The built-in sounds, synthesized from oscillators and envelopes (private to the mixer).
+// The built-in sounds and music, synthesized from oscillators and envelopes (private to the
+// mixer).
 
 #include <string_view>
 #include <vector>

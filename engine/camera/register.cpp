@@ -3,6 +3,7 @@
 
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_fade.h"
+#include "engine/camera/camera_shake.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/data/registry.h"
 
@@ -23,6 +24,10 @@ void RegisterCameraTypes(data::TypeRegistry& r) {
         .Field("lookAtOffsetPerUnit", &VirtualCamera::lookAtOffsetPerUnit)
         .Field("extentDamping", &VirtualCamera::extentDamping)
         .Operation("ClearFollow", &VirtualCamera::ClearFollow);
+    r.Component<CameraShake>("CameraShake")
+        .Field("amplitude", &CameraShake::amplitude)
+        .Field("frequency", &CameraShake::frequency)
+        .Field("duration", &CameraShake::duration);
     r.Component<CameraBrain>("CameraBrain")
         .Field("blendTime", &CameraBrain::blendTime)
         .Field("blendEase", &CameraBrain::blendEase)  // the Ease enum of the tween facility

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/camera/camera_shake.h"
 #include "engine/camera/camera_system.h"
 #include "engine/core/world.h"
 
@@ -9,7 +10,11 @@ namespace engine {
 
 CameraPose VirtualCamera::pose() const {
     const Transform& t = transform();
-    return {t.position(), t.rotation(), fieldOfView, orthographicSize};
+    glm::vec3 position = t.position();
+    if (const auto* shake = gameObject().GetComponent<CameraShake>(); shake && shake->shaking()) {
+        position += t.rotation() * shake->offset();
+    }
+    return {position, t.rotation(), fieldOfView, orthographicSize};
 }
 
 double VirtualCamera::Residual(double damping, double dt) {
@@ -77,6 +82,7 @@ void VirtualCamera::UpdateExtent(double dt) {
 }
 
 void VirtualCamera::UpdateCamera(double dt) {
+    if (auto* shake = gameObject().GetComponent<CameraShake>()) shake->Step(dt);
     Transform& t = transform();
     UpdateExtent(dt);
     if (GameObject* target = Alive(follow)) {

@@ -96,7 +96,7 @@ public:
     void ClearFollow() { follow.Reset(); }
 
     /// The pose this camera films with: its object's world position and rotation, and its
-    /// field of view.
+    /// field of view; a CameraShake on the same object adds its offset to the position.
     [[nodiscard]] CameraPose pose() const;
 
     /// Moves and turns the camera for a frame of `dt` seconds. The CameraSystem calls it in

@@ -7,6 +7,7 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/skinned_mesh.h"
+#include "engine/graphics/tile_by_length.h"
 #include "engine/graphics/sky.h"
 
 namespace engine {
@@ -80,7 +81,12 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("mesh", &SkinnedMeshRenderer::mesh)
         .Field("bones", &SkinnedMeshRenderer::bones)
         .Field("binding", &SkinnedMeshRenderer::binding)
+        .Field("skinSpace", &SkinnedMeshRenderer::skinSpace)
         .Operation("Bind", &SkinnedMeshRenderer::Bind);
+
+    r.Component<TileByLength>("TileByLength")
+        .Field("lengthFrom", &TileByLength::lengthFrom)
+        .Field("repeats", &TileByLength::repeats);
 
     r.Enum<LightType>("LightType", {
         {"Directional", LightType::Directional},

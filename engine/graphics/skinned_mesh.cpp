@@ -77,8 +77,13 @@ void SkinnedMeshRenderer::Awake() {
     if (!bound_) Bind();
 }
 
+glm::mat4 SkinnedMeshRenderer::SkinSpaceToWorld() const {
+    const GameObject* space = skinSpace.Get();
+    return space ? space->transform().LocalToWorld() : transform().LocalToWorld();
+}
+
 void SkinnedMeshRenderer::ComputeBindPoses() {
-    const glm::mat4 toObject = glm::inverse(transform().LocalToWorld());
+    const glm::mat4 toObject = glm::inverse(SkinSpaceToWorld());
     skin_.bindPoses.assign(bones.size(), glm::mat4(1.0f));
     for (std::size_t i = 0; i < bones.size(); ++i) {
         if (const GameObject* bone = bones[i].Get()) {
@@ -114,7 +119,11 @@ void SkinnedMeshRenderer::SetSkin(Skin skin) {
 }
 
 std::span<const glm::mat4> SkinnedMeshRenderer::BoneMatrices() {
-    const glm::mat4 toObject = glm::inverse(transform().LocalToWorld());
+    const glm::mat4 own = transform().LocalToWorld();
+    const glm::mat4 toObject = glm::inverse(own);
+    // In a skin space of its own, the renderer's place in it shapes the rest pose first.
+    const GameObject* space = skinSpace.Get();
+    const glm::mat4 rest = space ? glm::inverse(space->transform().LocalToWorld()) * own : glm::mat4(1.0f);
     boneMatrices_.resize(bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const GameObject* bone = bones[i].Get();
@@ -122,7 +131,7 @@ std::span<const glm::mat4> SkinnedMeshRenderer::BoneMatrices() {
             boneMatrices_[i] = glm::mat4(1.0f);
             continue;
         }
-        boneMatrices_[i] = toObject * bone->transform().LocalToWorld() * skin_.bindPoses[i];
+        boneMatrices_[i] = toObject * bone->transform().LocalToWorld() * skin_.bindPoses[i] * rest;
     }
     return boneMatrices_;
 }
@@ -152,6 +161,9 @@ const MeshData& SkinnedMeshRenderer::SkinnedMesh() {
     return skinned_;
 }
 
-void SkinnedMeshRenderer::VisitRefs(RefRemapper& remap) { remap(bones); }
+void SkinnedMeshRenderer::VisitRefs(RefRemapper& remap) {
+    remap(bones);
+    remap(skinSpace);
+}
 
 }  // namespace engine

@@ -18,6 +18,16 @@
 // (object⁻¹ · bone · bindPose) over its bones, so a bone that has not moved relative to the
 // renderer's object leaves its vertices where the mesh has them (a stretch of the object
 // itself stretches the mesh, as it would any mesh).
+//
+// Skin space. Bones are measured in the renderer's own object by default, so moving or
+// scaling that object moves the mesh with it but its bones undo any deformation of it. With
+// `skinSpace` set (usually the parent the bones hang from), the bones are measured in that
+// object's space, and the renderer's own transform within it shapes the mesh in its rest pose
+// before the bones bend it: a visual child of the body scaled for a moment fattens the tube
+// about its own axis, wherever the bones have bent it, while the body's transform stays
+// untouched. With the child at rest (no offset, unit scale) the two ways draw the same.
+//
+//   coat->skinSpace = bodyObject;   // the renderer sits on bodyObject's child "Visual"
 
 #include <array>
 #include <cstdint>
@@ -76,6 +86,9 @@ public:
     /// The bone objects, in weight-index order.
     std::vector<Ref<GameObject>> bones;
     SkinBinding binding = SkinBinding::AlongZ;
+    /// The object whose space the bones are measured in; empty: the renderer's own object.
+    /// Bind again after changing it.
+    Ref<GameObject> skinSpace;
 
     // --- Binding -------------------------------------------------------------------------
 
@@ -91,7 +104,8 @@ public:
     // --- Skinning ------------------------------------------------------------------------
 
     /// Per bone, object⁻¹ · bone · bindPose from the current placements (identity for a bone
-    /// whose object is gone). Valid until the next call.
+    /// whose object is gone), times the renderer's transform in its skin space when it has
+    /// one. Valid until the next call.
     std::span<const glm::mat4> BoneMatrices();
     /// The mesh bent by the bones as they stand now, in the object's local space (what the
     /// renderer draws with the object's matrix). Valid until the next call; allocates only the
@@ -105,6 +119,7 @@ protected:
 
 private:
     void ComputeBindPoses();
+    [[nodiscard]] glm::mat4 SkinSpaceToWorld() const;
 
     Skin skin_;
     bool bound_ = false;

@@ -56,6 +56,19 @@ bool MakeProceduralTexture(std::string_view name, TexturePixels& out) {
             const float d = std::hypot(u - 0.5f, v - 0.5f);
             return 1.0f - 0.2f * (1.0f - Smooth(0.16f, 0.2f, d));
         };
+    } else if (name == "patches") {
+        // A coat's markings: one big soft patch and one small one per tile, set off-centre
+        // so that a run of repeats reads as spots rather than a grid.
+        shade = [](float u, float v) {
+            auto patch = [](float u0, float v0, float cu, float cv, float r) {
+                float du = std::abs(u0 - cu), dv = std::abs(v0 - cv);
+                du = std::min(du, 1.0f - du);
+                dv = std::min(dv, 1.0f - dv);
+                return 1.0f - Smooth(r - 0.03f, r + 0.02f, std::hypot(du, 0.8f * dv));
+            };
+            const float a = std::max(patch(u, v, 0.3f, 0.3f, 0.22f), patch(u, v, 0.78f, 0.78f, 0.13f));
+            return 1.0f - 0.42f * a;
+        };
     } else if (name == "noise") {
         shade = [](float u, float v) {
             const float n = 0.6f * TiledNoise(u, v, 4) + 0.4f * TiledNoise(u, v, 8);

@@ -8,6 +8,7 @@
 //   "grid"      thin grey lines along the edges (tiles, fences)
 //   "dots"      soft grey dots on white (polka, sprinkles)
 //   "noise"     gentle value noise (grass, water)
+//   "patches"   big soft darker patches, two sizes per tile (a coat's markings)
 // "" or "white" is plain white. Names are compared exactly.
 
 #include <cstdint>

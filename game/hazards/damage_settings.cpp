@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -83,6 +84,7 @@ void DamageSettings::SettleBody() { engine::Tween::Complete(gameObject()); }
 void DamageSettings::CallLose() {
     GameSettings::Instance()->state = CharacterState::Lose;
     boneCount = 0;
+    engine::Audio::Play(world(), "lose");  // the sting, as a lost tower plays it
     Lose();
     if (_player) _player->SetActive(false);
 }

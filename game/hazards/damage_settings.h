@@ -66,6 +66,6 @@ private:
     void SpawnBone(float sideways);
     /// Brings the body's running scale tweens to their end (their completions run now).
     void SettleBody();
-    /// State Lose, count 0, the lose event, the player switched off.
+    /// State Lose, count 0, the "lose" sting, the lose event, the player switched off.
     void CallLose();
 };

@@ -52,6 +52,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
             _ps->backRig->transform().SetPosition(p);
         }
         SetClamp(ClampState::InTunnels);
+        engine::Audio::Play("tunnel_in");
     }
     if (tag == "Tunnel") EnterTunnel(object);
     if (tag == "OuterRing") {
@@ -62,6 +63,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
         SetClamp(ClampState::OutTunnelLeft);
     } else if (tag == "TunnelExit") {
         SetClamp(ClampState::OnRunning);
+        engine::Audio::Play("tunnel_out");
     } else if (tag == "TunnelWallBigRight") {
         SetClamp(ClampState::OutTunnelBigRight);
     } else if (tag == "TunnelWallBigLeft") {
@@ -71,6 +73,7 @@ void Interactions::OnTriggerEnter(engine::Collider& other) {
     if (tag == "Pipe") {
         if (_ds) ReportHit(tag, _ds->boneCount, 0);
         engine::Audio::Play("hit");
+        if (_fx) _fx->Hit(1.0f);
         if (_pb) _pb->PushPlayer();
         if (_ds) _ds->SpawnBones();
         if (_ds) _ds->LoseScale();
@@ -105,11 +108,13 @@ void Interactions::OnCollisionEnter(const engine::Collision& collision) {
     if (_ds) ReportPickup(other->tag(), _ds->boneCount);
     if (_dp) _dp->DogGrowth();
     if (_fb) _fb->SpawnFood();
+    if (_fx) _fx->Bone();
     world().Destroy(*other);
 }
 
 void Interactions::CollectBone(engine::GameObject& bone) {
     engine::Audio::Play("pickup");
+    if (_fx) _fx->Bone();
     if (_ds) _ds->CollectBoneCount();
     if (_ds) ReportPickup(bone.tag(), _ds->boneCount);
     if (_dp) _dp->DogGrowth();
@@ -124,6 +129,7 @@ void Interactions::CollectBone(engine::GameObject& bone) {
 void Interactions::HitBall(engine::Collider& ball) {
     if (_ds) ReportHit(ball.gameObject().tag(), _ds->boneCount, 0);
     engine::Audio::Play("hit");
+    if (_fx) _fx->Hit(1.0f);
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
     if (_pb) _pb->PushPlayer();
@@ -149,6 +155,7 @@ void Interactions::HitBall(engine::Collider& ball) {
 void Interactions::HitHydrant(engine::GameObject& hydrant) {
     if (_ds) ReportHit(hydrant.tag(), _ds->boneCount, 0);
     engine::Audio::Play("hit");
+    if (_fx) _fx->Hit(1.0f);
     if (_ds) _ds->LoseScale();
     if (_ds) _ds->SpawnBones();
     if (_pb) _pb->PushPlayer();
@@ -199,6 +206,7 @@ engine::Routine Interactions::WaitForCam() {
 
 void Interactions::HitPoop(engine::Collider& poop) {
     engine::Audio::Play("dropping");
+    if (_fx) _fx->HitPoop();
     engine::GameObject& object = poop.gameObject();
     const glm::vec3 at = object.transform().position();
     if (_pb && _pb->_ui) _pb->_ui->ColorLerp();

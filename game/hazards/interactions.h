@@ -28,6 +28,10 @@
 // position, food speed 1.5. A solid collision with a "DroppableBone": +1 bone, grow, a food
 // piece, the bone destroyed; no pick-up effect.
 //
+// Besides, the tunnel's mouth ("DisableInput") and exit play "tunnel_in" and "tunnel_out",
+// and `_fx` (DogFeedback) shakes the camera on every hit and bumps the coat with a "+1" on
+// every bone eaten.
+//
 // Deferred work (tween completions, routines) holds what its own contact captured.
 
 #include "engine/core/component.h"
@@ -38,6 +42,7 @@
 #include "game/body/dog_parts.h"
 #include "game/body/food_behaviours.h"
 #include "game/hazards/damage_settings.h"
+#include "game/hazards/dog_feedback.h"
 #include "game/hazards/end_behaviours.h"
 #include "game/hazards/particle_manager.h"
 #include "game/hazards/push_back.h"
@@ -63,6 +68,7 @@ public:
     engine::Ref<ParticleManager> _pm;
     /// The steering, whose drag start is reset on leaving a hand.
     engine::Ref<PlayerSwerve> _ps;
+    engine::Ref<DogFeedback> _fx;
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

@@ -4,6 +4,7 @@
 
 #include "engine/data/registry.h"
 #include "game/hazards/damage_settings.h"
+#include "game/hazards/dog_feedback.h"
 #include "game/hazards/end_behaviours.h"
 #include "game/hazards/heart_bank.h"
 #include "game/hazards/hit_feedback.h"
@@ -11,6 +12,7 @@
 #include "game/hazards/particle_manager.h"
 #include "game/hazards/pop_water.h"
 #include "game/hazards/push_back.h"
+#include "game/hazards/rise_ticker.h"
 #include "game/hazards/score_system.h"
 #include "game/hazards/tower_markers.h"
 #include "game/ui/progress_bar.h"
@@ -80,7 +82,17 @@ void RegisterHazardsTypes(engine::data::TypeRegistry& r) {
         .Field("_fb", &Interactions::_fb)
         .Field("_eb", &Interactions::_eb)
         .Field("_pm", &Interactions::_pm)
-        .Field("_ps", &Interactions::_ps);
+        .Field("_ps", &Interactions::_ps)
+        .Field("_fx", &Interactions::_fx);
+
+    r.Component<RiseTicker>("RiseTicker");
+
+    r.Component<DogFeedback>("DogFeedback")
+        .Field("shake", &DogFeedback::shake)
+        .Field("bump", &DogFeedback::bump)
+        .Field("plusOne", &DogFeedback::plusOne)
+        .Field("canvas", &DogFeedback::canvas)
+        .Field("plusOneFrom", &DogFeedback::plusOneFrom);
 
     r.Component<ScoreSystem>("ScoreSystem")
         .Field("heartUI", &ScoreSystem::heartUI)

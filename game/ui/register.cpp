@@ -10,11 +10,14 @@
 #include "game/hazards/hit_feedback.h"
 #include "game/ui/heart_bank_label.h"
 #include "game/ui/result_panels.h"
+#include "game/ui/intro_caption.h"
 #include "game/ui/mute_toggle.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/pulse.h"
 #include "game/ui/result_panels.h"
+#include "game/ui/scale_pop.h"
+#include "game/ui/setting_toggle.h"
 
 void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
     r.Component<Pulse>("Pulse")
@@ -71,4 +74,28 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Operation("Resume", &PauseMenu::Resume)
         .Operation("Continue", &PauseMenu::Continue)
         .Operation("Restart", &PauseMenu::Restart);
+    r.Enum<FeelSetting>("FeelSetting", {
+        {"Music", FeelSetting::Music},
+        {"Effects", FeelSetting::Effects},
+        {"Vibration", FeelSetting::Vibration},
+        {"Shake", FeelSetting::Shake},
+    });
+    r.Component<SettingToggle>("SettingToggle")
+        .Field("setting", &SettingToggle::setting)
+        .Field("face", &SettingToggle::face)
+        .Field("onText", &SettingToggle::onText)
+        .Field("offText", &SettingToggle::offText)
+        .Operation("Toggle", &SettingToggle::Toggle);
+    r.Component<CaptionBoard>("CaptionBoard")
+        .Field("player", &CaptionBoard::player)
+        .Field("distance", &CaptionBoard::distance)
+        .Field("showTime", &CaptionBoard::showTime)
+        .Field("panel", &CaptionBoard::panel);
+    r.Component<Introduces>("Introduces")
+        .Field("element", &Introduces::element)
+        .Field("caption", &Introduces::caption);
+    r.Component<ScalePop>("ScalePop")
+        .Field("peak", &ScalePop::peak)
+        .Field("time", &ScalePop::time)
+        .Field("onTextChange", &ScalePop::onTextChange);
 }

@@ -189,7 +189,7 @@ TEST(RenderScreenshotOffscreenTest, TheShippedTitleSceneDraws) {
     auto& registry = engine::data::TypeRegistry::Get();
     engine::RegisterAllEngineTypes(registry);
     Quorrin::RegisterTemplateTypes(registry);
-    RegisterGameTypes(registry);  // the title shows the heart bank
+    RegisterGameTypes(registry);  // the title shows the heart bank and reads the sound settings
     RegisterAppTypes(registry);
     engine::World world;
     world.SetScreenSize(1080, 1920);

@@ -41,8 +41,9 @@ TEST(MixerTest, EveryBuiltInSoundIsShortAndAudible) {
     for (int rate : {44100, 48000}) {
         Mixer mixer(rate);
         EXPECT_EQ(mixer.sampleRate(), rate);
-        const std::vector<std::string> expected = {"pickup", "hit",  "dropping",
-                                                   "petting", "win", "lose"};
+        const std::vector<std::string> expected = {
+            "pickup", "hit", "dropping", "petting", "win", "lose", "tap", "tunnel_in", "tunnel_out",
+            "tick"};
         ASSERT_EQ(Mixer::BuiltInSounds().size(), expected.size());
         for (const std::string& name : expected) {
             SCOPED_TRACE(name + " at " + std::to_string(rate) + " Hz");
@@ -64,6 +65,84 @@ TEST(MixerTest, EveryBuiltInSoundIsShortAndAudible) {
             EXPECT_EQ(sound.back(), 0.0f) << "ends on silence (no click)";
         }
     }
+}
+
+TEST(MixerTest, TheMusicIsALoopThatJoinsWithoutAClick) {
+    Mixer mixer(kRate);
+    const auto music = mixer.Sound("music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.size(), static_cast<std::size_t>(8 * kRate)) << "four bars at 120 a minute";
+    EXPECT_GT(Peak(std::vector<float>(music.begin(), music.end())), 0.3f);
+    EXPECT_LE(Peak(std::vector<float>(music.begin(), music.end())), 1.0f);
+    // The step from the last sample to the first is no bigger than the loop's own steps.
+    float biggest = 0.0f;
+    for (std::size_t i = 1; i < music.size(); ++i) biggest = std::max(biggest, std::abs(music[i] - music[i - 1]));
+    EXPECT_LE(std::abs(music.front() - music.back()), biggest);
+}
+
+TEST(MixerTest, MusicRepeatsOnItsOwnVoiceUntilStopped) {
+    Mixer mixer(kRate);
+    const auto music = mixer.Sound("music");
+    const std::size_t length = music.size();
+    ASSERT_TRUE(mixer.PlayMusic("music", 0.5f));
+    EXPECT_EQ(mixer.music(), "music");
+    ASSERT_TRUE(mixer.PlayMusic("music", 0.5f)) << "the same track again goes on as it was";
+    std::vector<float> out = MixFrames(mixer, static_cast<int>(length) + 100);
+    for (std::size_t i : {std::size_t{0}, std::size_t{1000}, length - 1}) {
+        EXPECT_FLOAT_EQ(out[2 * i], 0.5f * music[i]) << "frame " << i;
+    }
+    for (std::size_t i = 0; i < 100; ++i) {
+        ASSERT_FLOAT_EQ(out[2 * (length + i)], 0.5f * music[i]) << "round again, frame " << i;
+    }
+    EXPECT_TRUE(mixer.musicPlaying());
+    EXPECT_EQ(mixer.activeVoices(), 0) << "the music takes no effect voice";
+
+    mixer.StopMusic();
+    EXPECT_EQ(mixer.music(), "");
+    out = MixFrames(mixer, 480);
+    EXPECT_EQ(Peak(out), 0.0f);
+    EXPECT_FALSE(mixer.musicPlaying());
+    EXPECT_FALSE(mixer.PlayMusic("no such track"));
+}
+
+TEST(MixerTest, MusicAndEffectsHaveTheirOwnSwitches) {
+    const struct {
+        const char* why;
+        bool music;
+        bool effects;
+        bool muted;
+        bool hearMusic;
+        bool hearEffect;
+    } rows[] = {
+        {"both on", true, true, false, true, true},
+        {"music off: only the effect", false, true, false, false, true},
+        {"effects off: only the music", true, false, false, true, false},
+        {"mute silences both", true, true, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        Mixer mixer(kRate);
+        mixer.SetMusicEnabled(row.music);
+        mixer.SetEffectsEnabled(row.effects);
+        mixer.SetMuted(row.muted);
+        ASSERT_TRUE(mixer.PlayMusic("music"));
+        const std::vector<float> musicOnly = MixFrames(mixer, 2400);
+        EXPECT_EQ(Peak(musicOnly) > 0.0f, row.hearMusic);
+        mixer.StopMusic();
+        (void)MixFrames(mixer, 1);
+        ASSERT_TRUE(mixer.Play("hit"));
+        EXPECT_EQ(Peak(MixFrames(mixer, 2400)) > 0.0f, row.hearEffect);
+    }
+
+    // Music switched back on comes in where the loop has got to.
+    Mixer mixer(kRate);
+    const auto music = mixer.Sound("music");
+    mixer.SetMusicEnabled(false);
+    ASSERT_TRUE(mixer.PlayMusic("music", 1.0f));
+    (void)MixFrames(mixer, 4800);
+    mixer.SetMusicEnabled(true);
+    const std::vector<float> out = MixFrames(mixer, 10);
+    EXPECT_FLOAT_EQ(out[0], music[4800]);
 }
 
 TEST(MixerTest, APlayedSoundSoundsForItsLengthThenFallsSilent) {

@@ -172,5 +172,74 @@ TEST_F(SkinnedBodyTest, AwakeBindsAnInstantiatedCopy) {
     }
 }
 
+// A renderer on a child of the body, skinned in the body's space: the child's own scale
+// fattens the rest pose before the bones bend it, so the bulge stays on the bent body's axis
+// however far the bones have moved aside; by default (the child's own space) the bones undo it.
+TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleFattensTheBentBody) {
+    GameObject& visual = world.CreateObject("Visual", &body);
+    auto* coat = visual.AddComponent<SkinnedMeshRenderer>();
+    coat->mesh = &bodyMesh;
+    coat->bones = {&rear, &front};
+    coat->skinSpace = &body;
+    coat->Bind();
+    auto* plain = world.CreateObject("Plain", &body).AddComponent<SkinnedMeshRenderer>();
+    plain->mesh = &bodyMesh;
+    plain->bones = {&rear, &front};
+    plain->Bind();
+
+    body.transform().SetLocalScale({1.0f, 1.0f, 6.0f});  // a long dog
+    // Both points far aside (the rigs steer the body's ends, not its object), the front more.
+    rear.transform().SetPosition(rear.transform().position() + glm::vec3(3.0f, 0.0f, 0.0f));
+    front.transform().SetPosition(front.transform().position() + glm::vec3(4.0f, 0.0f, 0.0f));
+    const glm::mat4 bodyToWorld = body.transform().LocalToWorld();
+    auto drawn = [](const SkinnedMeshRenderer& r, const MeshData& mesh, std::size_t v) {
+        return glm::vec3(r.gameObject().transform().LocalToWorld() * glm::vec4(mesh.positions[v], 1.0f));
+    };
+    const MeshData atRest = coat->SkinnedMesh();
+    const MeshData bentByBody = skin->SkinnedMesh();
+    for (std::size_t v = 0; v < atRest.vertexCount(); ++v) {
+        ASSERT_NEAR(glm::distance(drawn(*coat, atRest, v),
+                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+                    0.0f, 1e-3f)
+            << "at rest the child draws what the body would, vertex " << v;
+    }
+
+    // The middle of the drawn x extent.
+    auto middleX = [&](const SkinnedMeshRenderer& r, const MeshData& mesh) {
+        float lo = 1e9f, hi = -1e9f;
+        for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
+            lo = std::min(lo, drawn(r, mesh, v).x);
+            hi = std::max(hi, drawn(r, mesh, v).x);
+        }
+        return 0.5f * (lo + hi);
+    };
+    const float restMiddle = middleX(*coat, atRest);
+
+    const glm::vec3 bump(1.3f, 1.3f, 1.0f);
+    visual.transform().SetLocalScale(bump);
+    plain->gameObject().transform().SetLocalScale(bump);
+    const MeshData& fat = coat->SkinnedMesh();
+    const MeshData& undone = plain->SkinnedMesh();
+    const std::span<const glm::mat4> bodyBones = skin->BoneMatrices();
+    const Skin& weights = skin->skin();
+    for (std::size_t v = 0; v < fat.vertexCount(); ++v) {
+        SCOPED_TRACE("vertex " + std::to_string(v));
+        // The rest vertex scaled about the body's axis, then bent as the body bends.
+        const glm::vec4 scaled(rest().positions[v] * bump, 1.0f);
+        glm::vec3 expected(0.0f);
+        for (int k = 0; k < 2; ++k) {
+            const BoneWeights& w = weights.weights[v];
+            expected += w.weights[k] * glm::vec3(bodyToWorld * bodyBones[w.bones[k]] * scaled);
+        }
+        ASSERT_NEAR(glm::distance(drawn(*coat, fat, v), expected), 0.0f, 1e-3f);
+        ASSERT_NEAR(glm::distance(drawn(*plain, undone, v),
+                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+                    0.0f, 1e-3f)
+            << "undone in its own space";
+    }
+    EXPECT_NEAR(middleX(*coat, fat), restMiddle, 1e-3f)
+        << "the bulge stays centred on the bent body";
+}
+
 }  // namespace
 }  // namespace engine

@@ -371,13 +371,14 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     assert.equal(after.errors, 0, `the game logged ${after.errors} errors, the last: ${after.lastError}`);
   });
 
-  await t.test("a hit vibrates the phone, other sounds do not", async () => {
+  await t.test("a hit vibrates the phone, a pick-up lightly, other sounds not at all", async () => {
     const played = await page.evaluate(() => {
       window.vibrations.length = 0;
-      return [window.dogrun.playSound("pickup"), window.vibrations.length,
+      return [window.dogrun.playSound("petting"), window.vibrations.slice(),
+              window.dogrun.playSound("pickup"), window.vibrations.slice(),
               window.dogrun.playSound("hit"), window.vibrations.slice()];
     });
-    assert.deepEqual(played, [true, 0, true, [40]]);
+    assert.deepEqual(played, [true, [], true, [12], true, [12, 40]]);
   });
 
   await t.test("the WebGL context lost mid-run: the game waits with a notice, then draws again", async () => {

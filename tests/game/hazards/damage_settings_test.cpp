@@ -2,6 +2,11 @@
 
 #include "hazards/hazard_rig.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
 namespace game_test {
 namespace {
 
@@ -9,7 +14,12 @@ using DamageTest = HazardRigTest;
 
 TEST_F(DamageTest, ObstacleWithNoBoneLosesAtOnce) {
     rig.settings->state = CharacterState::Play;
+    std::vector<std::string> heard;
+    engine::AudioSystem::Of(*world).mixer().SetPlayObserver(
+        [&](std::string_view name) { heard.emplace_back(name); });
     rig.damage->LoseScale();
+    engine::AudioSystem::Of(*world).mixer().SetPlayObserver(nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"lose"}) << "the lose sting";
     EXPECT_EQ(rig.settings->state, CharacterState::Lose);
     EXPECT_EQ(rig.damage->boneCount, 0);
     EXPECT_FALSE(rig.player->activeSelf());

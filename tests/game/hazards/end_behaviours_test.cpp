@@ -1,6 +1,13 @@
 // The finish: the result table for P = 4 markers at y 0, 1, 2, 3 and three confetti.
 
 #include "hazards/hazard_rig.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "game/hazards/rise_ticker.h"
 #include "template/core/quor_mono.h"
 #include "template/events/game_event.h"
 
@@ -76,6 +83,38 @@ TEST_F(FinishTest, BonesChooseThePointTheOutcomeAndTheConfetti) {
                       c.played);
         }
     }
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The tower's ticks: one per marker the rising figure passes, none for the marker it starts
+// on, none while it stands still.
+TEST_F(FinishTest, TheRisingFigureTicksOncePerMarkerItPasses) {
+    endPlayer->SetActive(true);
+    endPlayer->transform().SetPosition({0.0f, 0.0f, 60.0f});  // on point 0
+    auto* ticker = eb->gameObject().AddComponent<RiseTicker>();
+    std::vector<std::string> heard;
+    engine::AudioSystem::Of(*world).mixer().SetPlayObserver(
+        [&](std::string_view name) { heard.emplace_back(name); });
+    Step();
+    EXPECT_EQ(ticker->ticked(), 0) << "the marker it starts on";
+    rig.damage->boneCount = 3;  // rises to point 3 over 2 s
+    eb->EndPlayerMovement();
+    int firstTickFrame = -1;
+    for (int frame = 0; frame < 150; ++frame) {
+        Step();
+        if (firstTickFrame < 0 && ticker->ticked() > 0) firstTickFrame = frame;
+    }
+    EXPECT_EQ(ticker->ticked(), 3);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "tick"), 3);
+    EXPECT_GT(firstTickFrame, 10) << "a tick as the figure reaches the marker, not at the start";
+    Step(30);
+    EXPECT_EQ(ticker->ticked(), 3) << "standing still";
+    engine::AudioSystem::Of(*world).mixer().SetPlayObserver(nullptr);
 }
 
 }  // namespace

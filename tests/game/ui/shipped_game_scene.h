@@ -42,15 +42,13 @@ protected:
         sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
             if (r.level == engine::LogLevel::Error) errors.push_back(std::string(r.text));
         });
-        world = std::make_unique<engine::World>();
-        engine::InstallEngineSystems(*world);
-        content = &engine::data::Content::Attach(
-            *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
-        content->SetLogging(false);
-        EXPECT_TRUE(content->RegisterBuildScenes().ok());
-        EXPECT_TRUE(world->LoadSceneNow(1));
-        for (const auto& d : content->diagnostics()) ADD_FAILURE() << d.text;
-        driver = std::make_unique<engine::HeadlessDriver>(*world);
+        Start();
+    }
+    /// A new run of the game: the world made again, the game scene loaded; the store stays.
+    void Restart() {
+        driver.reset();
+        world.reset();
+        Start();
     }
     ~ShippedGameScene() override {
         driver.reset();
@@ -91,5 +89,17 @@ protected:
     std::unique_ptr<engine::HeadlessDriver> driver;
 
 private:
+    void Start() {
+        world = std::make_unique<engine::World>();
+        engine::InstallEngineSystems(*world);
+        content = &engine::data::Content::Attach(
+            *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
+        content->SetLogging(false);
+        EXPECT_TRUE(content->RegisterBuildScenes().ok());
+        EXPECT_TRUE(world->LoadSceneNow(1));
+        for (const auto& d : content->diagnostics()) ADD_FAILURE() << d.text;
+        driver = std::make_unique<engine::HeadlessDriver>(*world);
+    }
+
     int sink_ = 0;
 };
