@@ -31,6 +31,7 @@
 #include "engine/platform/prefs_folder.h"
 #include "engine/platform/sqlite_prefs.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_system.h"
 #include "game/content_checks.h"
 #include "game/register.h"
 #include "sdk/analytics_queue.h"
@@ -97,11 +98,12 @@ int Run(const dogrun::Options& options) {
         }
     }
 
-    if (options.seed) engine::Random::Shared().Seed(*options.seed);
-
     engine::World world;
+    engine::World::Scope current(world);
+    if (options.seed) world.random().Seed(*options.seed);
     world.SetScreenSize(options.screenWidth, options.screenHeight);
     engine::InstallEngineSystems(world);
+    world.AddSystem<engine::RenderSystem>();
 
     // The trace.
     std::FILE* traceFile = nullptr;
@@ -117,8 +119,8 @@ int Run(const dogrun::Options& options) {
     }
     int logSink = 0;
     if (trace) {
-        logSink = engine::Log::AddSink([&](const engine::LogRecord& r) { trace->LogRecord(r); });
-        sdk::SetAnalyticsObserver([&](const sdk::AnalyticsEvent& e) {
+        logSink = world.log().Add([&](const engine::LogRecord& r) { trace->LogRecord(r); });
+        sdk::SetAnalyticsObserver(world, [&](const sdk::AnalyticsEvent& e) {
             trace->Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
         });
     }
@@ -136,9 +138,9 @@ int Run(const dogrun::Options& options) {
     std::unique_ptr<dogrun::TrialLevel> trialLevel;
     if (options.level) {
         trialLevel = std::make_unique<dogrun::TrialLevel>(*options.level, prefs->store());
-        engine::SetPrefs(trialLevel.get());
+        world.SetPrefs(trialLevel.get());
     } else {
-        engine::SetPrefs(&prefs->store());
+        world.SetPrefs(&prefs->store());
     }
     // Analytics events wait in a table of the same file for a future uploader (in memory when
     // the game plays from memory).
@@ -147,7 +149,7 @@ int Run(const dogrun::Options& options) {
         auto opened = sdk::SqliteAnalyticsQueue::Open(prefs->file()->Handle());
         if (opened) {
             analytics = std::move(opened).value();
-            sdk::SetAnalyticsQueue(analytics.get());
+            sdk::SetAnalyticsQueue(world, analytics.get());
         } else {
             engine::Log::Error("analytics", opened.error());
         }
@@ -160,9 +162,9 @@ int Run(const dogrun::Options& options) {
     };
     // Writes what still waits and closes the file, while the log still reaches the trace.
     const auto closeStore = [&] {
-        sdk::SetAnalyticsQueue(nullptr);
+        sdk::SetAnalyticsQueue(world, nullptr);
         analytics.reset();
-        engine::SetPrefs(nullptr);
+        world.SetPrefs(nullptr);
         trialLevel.reset();
         prefs.reset();
     };
@@ -171,7 +173,7 @@ int Run(const dogrun::Options& options) {
     std::uint64_t lastRoundEnd = 0;
     std::unique_ptr<dogrun::Autopilot> bot;
     if (options.bot) bot = std::make_unique<dogrun::Autopilot>(world);
-    GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable* payload) {
+    GameEvent::SetRaiseObserver(world, [&](const GameEvent& channel, const TVariable* payload) {
         if (trace) trace->Raise(channel.name(), payload);
         if (bot) bot->Notice(channel.name());
         // The game manager has just read its record: the trial level replaces its level.
@@ -189,7 +191,7 @@ int Run(const dogrun::Options& options) {
             }
         }
     });
-    Quorrin::Managers::LevelManager::SetLevelObserver([&](const Quorrin::Scriptable::Level& level) {
+    Quorrin::Managers::LevelManager::SetLevelObserver(world, [&](const Quorrin::Scriptable::Level& level) {
         if (!trace) return;
         int number = 0;
         try {
@@ -200,10 +202,10 @@ int Run(const dogrun::Options& options) {
     });
 
     auto cleanUp = [&] {
-        GameEvent::SetRaiseObserver(nullptr);
-        Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
-        if (logSink) engine::Log::RemoveSink(logSink);
-        sdk::SetAnalyticsObserver(nullptr);
+        GameEvent::SetRaiseObserver(world, nullptr);
+        Quorrin::Managers::LevelManager::SetLevelObserver(world, nullptr);
+        if (logSink) world.log().Remove(logSink);
+        sdk::SetAnalyticsObserver(world, nullptr);
         closeStore();
     };
 

@@ -33,7 +33,10 @@ class PositionConstraint;
 
 class AnimationSystem : public WorldSystem {
 public:
-    /// The world's animation system, added to it if it has none yet.
+    /// Runs in the animation phase.
+    AnimationSystem() : WorldSystem({FramePhase::Animation}) {}
+
+    /// The world's animation system (installed at start-up).
     static AnimationSystem& Of(World& world);
 
     void Add(AnimationController& controller);

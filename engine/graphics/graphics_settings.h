@@ -27,7 +27,7 @@ class Light;
 
 class GraphicsSettings : public WorldSystem {
 public:
-    /// The world's settings, added to it on first use.
+    /// The world's settings (installed at start-up); they run in no phase.
     static GraphicsSettings& Of(World& world);
 
     // --- Sky -----------------------------------------------------------------------------

@@ -64,7 +64,8 @@ class Rigidbody;
 
 class PhysicsSystem final : public WorldSystem, private TransformListener {
 public:
-    /// The world's physics system, added to it (with default settings) if it has none yet.
+    /// The world's physics system (installed at start-up). It runs in the physics phase:
+    /// OnFixedStep, once per fixed step.
     static PhysicsSystem& Of(World& world);
 
     explicit PhysicsSystem(World& world, const physics::WorldSettings& settings = {});

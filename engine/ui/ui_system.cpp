@@ -13,8 +13,7 @@
 namespace engine {
 
 UISystem& UISystem::Of(World& world) {
-    if (auto* s = world.GetSystem<UISystem>()) return *s;
-    return world.AddSystem<UISystem>(world);
+    return world.System<UISystem>();
 }
 
 Button* UISystem::pressedButton() const {
@@ -39,8 +38,8 @@ void UISystem::OnPhase(World& world, FramePhase phase) {
     if (phase == FramePhase::Input) {
         Layout();
         DeliverPointer();
-    } else if (phase == FramePhase::CamerasAndParticles) {
-        Layout();
+    } else {
+        Layout();  // cameras and particles: what moved this frame, for the renderer
     }
 }
 

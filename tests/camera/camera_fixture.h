@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/core/test_world.h"
+#include "tests/support/engine_world.h"
 
 namespace engine::test {
 
@@ -50,7 +51,7 @@ protected:
     void Step(int frames = 1) { driver.Step(frames); }
 
     LogCapture log;
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world};
     GameObject* mainCamera = nullptr;
     CameraBrain* brain = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/engine_world.h"
 
 namespace physics_test {
 
@@ -161,7 +162,7 @@ protected:
 struct PhysicsScene {
     ErrorCapture errors;
     ContactLog contacts;
-    engine::World world;
+    engine::test::EngineWorld world;
     engine::HeadlessDriver driver{world};
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(world);
 

@@ -36,12 +36,19 @@
 #include "engine/ui/ui_rect.h"
 #include "tests/core/test_world.h"
 #include "tests/render/golden.h"
+#include "tests/support/engine_world.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder (for the UI font)"
 #endif
 
 namespace engine::test {
+
+/// A world as the drawing programs start it: the engine's systems and the renderer.
+class RenderWorld : public engine::test::EngineWorld {
+public:
+    RenderWorld() { AddSystem<RenderSystem>(); }
+};
 
 class RenderTest : public ::testing::Test {
 public:
@@ -202,7 +209,7 @@ protected:
     }
 
     LogCapture log;
-    World world;
+    RenderWorld world;
     HeadlessDriver driver{world};
     std::unique_ptr<FrameRenderer> renderer;
 

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "tests/core/test_world.h"
+#include "tests/support/engine_world.h"
 
 namespace engine::test {
 
@@ -76,7 +77,8 @@ protected:
     void Step(int frames = 1) { driver.Step(frames); }
 
     LogCapture log;
-    World world;
+    engine::test::EngineWorld world;
+    World::Scope current_{world};  // the test's own Tween:: calls reach this world
     HeadlessDriver driver{world};
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,12 +38,13 @@ protected:
         engine::RegisterAllEngineTypes(registry);
         Quorrin::RegisterTemplateTypes(registry);
         RegisterGameTypes(registry);
-        engine::SetPrefs(&prefs);
         engine::Log::SetConsoleEnabled(false);
         sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
             if (r.level == engine::LogLevel::Error) errors.push_back(std::string(r.text));
         });
         world = std::make_unique<engine::World>();
+        current_.emplace(*world);
+        world->SetPrefs(&prefs);
         engine::InstallEngineSystems(*world);
         content = &engine::data::Content::Attach(
             *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
@@ -54,10 +56,10 @@ protected:
     }
     ~ShippedGameScene() override {
         driver.reset();
+        current_.reset();
         world.reset();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
     }
     void TearDown() override {
         for (const std::string& e : errors) ADD_FAILURE() << "error logged: " << e;
@@ -92,4 +94,5 @@ protected:
 
 private:
     int sink_ = 0;
+    std::optional<engine::World::Scope> current_;  // the test's own calls reach this world
 };
