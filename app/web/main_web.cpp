@@ -18,14 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/start.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
-#include "engine/data/content.h"
-#include "engine/data/registry.h"
-#include "engine/engine.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/frame_gate.h"
 #include "engine/platform/web_audio.h"
@@ -35,10 +33,8 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
 #include "game/player/game_settings.h"
-#include "game/register.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
-#include "template/register.h"
 
 namespace {
 
@@ -71,13 +67,6 @@ struct App {
 };
 
 App* app = nullptr;
-
-void RegisterTypes() {
-    auto& registry = engine::data::TypeRegistry::Get();
-    engine::RegisterAllEngineTypes(registry);
-    Quorrin::RegisterTemplateTypes(registry);
-    RegisterGameTypes(registry);
-}
 
 // An object by its path of names from a root of the loaded scenes: "Player/BackRig".
 engine::GameObject* FindByPath(const engine::World& world, std::string_view path) {
@@ -117,23 +106,11 @@ void Frame(void*) {
     if (++a.frames == 1) dogrun_page_first_frame();
 }
 
-int Start() {
-    engine::LogToBrowserConsole();
-    RegisterTypes();
-    app = new App();  // lives as long as the page
-    App& a = *app;
-    engine::Log::AddSink([](const engine::LogRecord& r) {
-        if (r.level == engine::LogLevel::Error) {
-            ++app->errors;
-            app->lastError = std::string(r.text);
-        } else if (r.level == engine::LogLevel::Warning) {
-            ++app->warnings;
-        }
-    });
-
+// The record: localStorage when this tab keeps it, else a copy in memory.
+void ChooseStore(App& a, engine::World& world) {
     if (!engine::LocalStoragePrefStore::Available()) {
         engine::Log::Warning("web", "localStorage is not available: progress lasts until the page closes");
-        engine::SetPrefs(&a.memoryPrefs);
+        world.SetPrefs(&a.memoryPrefs);
     } else if (!engine::LocalStoragePrefStore::OwnedByThisTab()) {
         // Another tab of the game keeps the record: this one plays from a copy of what is
         // stored, so the two never write over each other.
@@ -146,10 +123,24 @@ int Start() {
         }
         engine::Log::Warning("web", "The game is open in another tab; this tab plays from memory "
                                     "and its progress will not be kept");
-        engine::SetPrefs(&a.memoryPrefs);
+        world.SetPrefs(&a.memoryPrefs);
     } else {
-        engine::SetPrefs(&a.prefs);
+        world.SetPrefs(&a.prefs);
     }
+}
+
+int Start() {
+    engine::LogToBrowserConsole();
+    app = new App();  // lives as long as the page
+    App& a = *app;
+    engine::Log::AddSink([](const engine::LogRecord& r) {
+        if (r.level == engine::LogLevel::Error) {
+            ++app->errors;
+            app->lastError = std::string(r.text);
+        } else if (r.level == engine::LogLevel::Warning) {
+            ++app->warnings;
+        }
+    });
 
     auto canvas = engine::WebCanvas::Open({});
     if (!canvas) {
@@ -160,8 +151,16 @@ int Start() {
 
     a.world = std::make_unique<engine::World>();
     engine::World& world = *a.world;
-    world.SetScreenSize(a.canvas->drawableSize().x, a.canvas->drawableSize().y);
-    engine::InstallEngineSystems(world);
+    engine::World::Scope current(world);
+    ChooseStore(a, world);
+    dogrun::GameStart start;
+    start.content = std::make_shared<engine::FolderSource>(kContentDir);
+    start.screenWidth = a.canvas->drawableSize().x;
+    start.screenHeight = a.canvas->drawableSize().y;
+    if (engine::Result<void> started = dogrun::StartGame(world, start); !started) {
+        Fail(started.error());
+        return 1;
+    }
 
     auto renderer = engine::FrameRenderer::Create();
     if (!renderer) {
@@ -177,12 +176,6 @@ int Start() {
         if (name == "hit") engine::Vibrate(kVibrateMs);
     });
 
-    auto source = std::make_shared<engine::FolderSource>(kContentDir);
-    engine::data::Content& content = engine::data::Content::Attach(world, source);
-    if (engine::Result<void> scenes = content.RegisterBuildScenes(); !scenes) {
-        Fail(scenes.error());
-        return 1;
-    }
     if (!world.LoadSceneNow(0)) {
         Fail("there is no title scene (build index 0) in the content");
         return 1;
@@ -202,6 +195,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     if (!app || !app->world) return "null";
     App& a = *app;
     engine::World& world = *a.world;
+    engine::World::Scope current(world);  // the managers asked for are this world's
     nlohmann::json state;
     state["scene"] = world.scenes().empty() ? -1 : world.activeScene().buildIndex();
     state["frame"] = world.frameCount();
@@ -226,7 +220,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     state["screen"] = {size.x, size.y};
     state["pixelRatio"] = a.canvas ? a.canvas->pixelRatio() : 0.0;
     state["sound"] = a.sound && a.sound->IsRunning();
-    state["prefs"] = &engine::Prefs() == &a.prefs ? "localStorage" : "memory";
+    state["prefs"] = &world.prefs() == &a.prefs ? "localStorage" : "memory";
     state["errors"] = a.errors;
     state["warnings"] = a.warnings;
     state["lastError"] = a.lastError;
