@@ -218,9 +218,10 @@ void World::CompletePendingLoad() {
 // --- Systems ---------------------------------------------------------------------------
 
 void World::Install(std::unique_ptr<WorldSystem> system) {
-    const PhaseSet phases = system->phases();
+    const WorldSystem& installed = *system;
+    const PhaseSet phases = installed.phases();
     if (!phases.Within(kSystemPhases)) {
-        SystemMisuse(typeid(*system), "declares a phase in which systems cannot run");
+        SystemMisuse(typeid(installed), "declares a phase in which systems cannot run");
     }
     for (int p = 0; p < kFramePhaseCount; ++p) {
         if (phases.Has(static_cast<FramePhase>(p))) phaseSystems_[p].push_back(system.get());
