@@ -41,8 +41,8 @@
 // Contacts are delivered to the collider's own object, not to the object of the body it
 // belongs to when that is an ancestor.
 //
-// The system adds itself to a world on first use (PhysicsSystem::Of); the engine installs it
-// with the other facilities (engine::InstallEngineSystems). A step allocates nothing once its
+// The engine installs the system with the other facilities (engine::InstallEngineSystems);
+// PhysicsSystem::Of finds it. A step allocates nothing once its
 // lists have grown to the level's needs.
 
 #include <cstdint>

@@ -38,12 +38,13 @@ public:
     /// Creation step: registers this manager or removes it as a duplicate, then schedules
     /// LateAwake for the end of the frame.
     void Awake() override {
-        engine::Ref<T>& instance = world().Context<Registered>().instance;
+        engine::World& w = world();
+        engine::Ref<T>& instance = w.Context<Registered>().instance;
         T* current = instance.Get();
         if (!current || current->IsDestroyed()) {
             instance = engine::Ref<T>(static_cast<T*>(this));
         } else if (current != this) {
-            world().Destroy(gameObject());  // silently; its late routine will not start
+            w.Destroy(gameObject());  // silently; its late routine will not start
         }
         StartRoutine(LateAwakeCall());
     }
