@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -185,49 +186,71 @@ public:
     }
 };
 
-TEST(TwoWorlds, SideBySideEachKeepsItsOwnStoreLogRandomAndContent) {
-    static const bool registered = [] {
-        RegisterAllEngineTypes(data::TypeRegistry::Get());
-        return true;
-    }();
-    (void)registered;
-    struct Game {
-        World world;
-        MemoryPrefStore store;
-        std::vector<std::string> log;
-        Reporter* reporter = nullptr;
-    };
-    Game a, b;
-    const std::pair<Game*, const char*> games[] = {{&a, "A"}, {&b, "B"}};
-    for (const auto& [game, label] : games) {
-        World& w = game->world;
-        w.SetPrefs(&game->store);
-        w.random().Seed(42);
-        w.log().Add([game](const LogRecord& r) { game->log.push_back(std::string(r.text)); });
+// One game of the side-by-side tests: a world with its own store, log sink, seed and content
+// (an asset named after its label), and a Reporter.
+struct SideGame {
+    explicit SideGame(const std::string& label, const std::string& other) {
+        static const bool registered = [] {
+            RegisterAllEngineTypes(data::TypeRegistry::Get());
+            return true;
+        }();
+        (void)registered;
+        world.SetPrefs(&store);
+        world.random().Seed(42);
+        world.log().Add([this](const LogRecord& r) { log.push_back(std::string(r.text)); });
         auto files = std::make_shared<data::MemoryFileSource>();
-        files->Add(std::string("data/") + label + ".json", R"({"type": "Material"})");
-        data::Content::Attach(w, files).SetLogging(false);
-        game->reporter = w.CreateObject("Reporter").AddComponent<Reporter>();
-        game->reporter->label = label;
-        game->reporter->other = game == &a ? "B" : "A";
+        files->Add("data/" + label + ".json", R"({"type": "Material"})");
+        data::Content::Attach(world, files).SetLogging(false);
+        reporter = world.CreateObject("Reporter").AddComponent<Reporter>();
+        reporter->label = label;
+        reporter->other = other;
     }
+    // Everything this game should have seen after `frames` frames.
+    void Expect(const std::string& label, int frames) const {
+        SCOPED_TRACE(label);
+        Random same(42);
+        std::vector<std::uint32_t> draws;
+        for (int i = 0; i < frames; ++i) draws.push_back(same.Next());
+        EXPECT_EQ(store.Get("who"), label);
+        ASSERT_EQ(log.size(), static_cast<std::size_t>(frames)) << "only its own records";
+        EXPECT_EQ(log.back(), label + " " + std::to_string(draws.back()));
+        EXPECT_EQ(reporter->draws, draws) << "the other world's draws take nothing";
+        EXPECT_EQ(reporter->ownFound, frames);
+        EXPECT_EQ(reporter->otherFound, 0);
+    }
+
+    MemoryPrefStore store;  // before the world, which uses it to its end
+    World world;
+    std::vector<std::string> log;
+    Reporter* reporter = nullptr;
+};
+
+TEST(TwoWorlds, SideBySideEachKeepsItsOwnStoreLogRandomAndContent) {
+    SideGame a("A", "B"), b("B", "A");
     HeadlessDriver stepA(a.world), stepB(b.world);
-    for (int frame = 0; frame < 4; ++frame) {  // interleaved, as threads might
+    for (int frame = 0; frame < 4; ++frame) {  // interleaved
         stepA.Step();
         stepB.Step();
     }
-    Random same(42);
-    std::vector<std::uint32_t> expected;
-    for (int i = 0; i < 4; ++i) expected.push_back(same.Next());
-    for (const auto& [game, label] : games) {
-        SCOPED_TRACE(label);
-        EXPECT_EQ(game->store.Get("who"), label);
-        ASSERT_EQ(game->log.size(), 4u) << "only its own records";
-        EXPECT_EQ(game->log[0], std::string(label) + " " + std::to_string(expected[0]));
-        EXPECT_EQ(game->reporter->draws, expected) << "the other world's draws take nothing";
-        EXPECT_EQ(game->reporter->ownFound, 4);
-        EXPECT_EQ(game->reporter->otherFound, 0);
+    a.Expect("A", 4);
+    b.Expect("B", 4);
+}
+
+TEST(TwoWorlds, OnTwoThreadsAtOnceEachKeepsItsOwn) {
+    constexpr int kFrames = 300;
+    std::unique_ptr<SideGame> games[2];
+    std::thread threads[2];
+    const char* labels[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        threads[i] = std::thread([&games, &labels, i] {
+            // Made, played and ended on its own thread, as a world must be.
+            games[i] = std::make_unique<SideGame>(labels[i], labels[1 - i]);
+            HeadlessDriver(games[i]->world).Step(kFrames);
+            games[i]->Expect(labels[i], kFrames);
+            games[i].reset();
+        });
     }
+    for (std::thread& t : threads) t.join();
 }
 
 }  // namespace
