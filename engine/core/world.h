@@ -94,7 +94,6 @@ public:
     [[nodiscard]] constexpr bool Has(FramePhase phase) const {
         return (bits_ >> static_cast<unsigned>(phase)) & 1u;
     }
-    [[nodiscard]] constexpr bool Empty() const { return bits_ == 0; }
     [[nodiscard]] constexpr bool Within(PhaseSet other) const {
         return (bits_ & ~other.bits_) == 0;
     }
@@ -104,9 +103,11 @@ private:
 };
 
 /// The phases in which systems may run (see the table above).
-inline constexpr PhaseSet kSystemPhases{FramePhase::Input,     FramePhase::Physics,
-                                        FramePhase::Tweens,    FramePhase::Animation,
-                                        FramePhase::CamerasAndParticles, FramePhase::Render};
+inline constexpr PhaseSet kSystemPhases{
+    FramePhase::Input,     FramePhase::Physics,
+    FramePhase::Tweens,    FramePhase::Animation,
+    FramePhase::CamerasAndParticles, FramePhase::Render,
+};
 
 /// An engine facility owned by a world. It declares the phases it runs in when it is made;
 /// the world puts it on the list of each of those phases when it is installed
