@@ -302,6 +302,8 @@ void Autopilot::Notice(std::string_view channel) {
 }
 
 void Autopilot::BeforeFrame(engine::HeadlessDriver& driver) {
+    // The managers it reads (T::Instance()) are those of the world it plays.
+    engine::World::Scope current(world_);
     plan_.path.clear();
     if (tapping_) {
         Tap(driver);

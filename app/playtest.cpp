@@ -23,6 +23,7 @@
 #include "app/bot.h"
 #include "app/options.h"
 #include "app/round_watch.h"
+#include "app/start.h"
 #include "app/thumbs.h"
 #include "app/trial_level.h"
 #include "engine/core/headless.h"
@@ -128,14 +129,13 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
     const int sink = engine::Log::AddSink([&](const engine::LogRecord& r) {
         if (r.level == engine::LogLevel::Error) ++errors;
     });
-    engine::Random::Shared().Seed(player.seed);
     {
         engine::World world;
-        world.SetScreenSize(1080, 1920);
-        engine::InstallEngineSystems(world);
+        engine::World::Scope current(world);
+        world.random().Seed(player.seed);
         engine::MemoryPrefStore memory;
         TrialLevel trial(level, memory);
-        engine::SetPrefs(&trial);
+        world.SetPrefs(&trial);
 
         RoundWatch watch(world);
         std::unique_ptr<Autopilot> bot;
@@ -149,7 +149,7 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
             thumb = std::make_unique<BlindThumb>(BlindThumb::HandsOff(world));
         }
         std::optional<RoundResult> result;
-        GameEvent::SetRaiseObserver([&](const GameEvent& channel, const TVariable*) {
+        GameEvent::SetRaiseObserver(world, [&](const GameEvent& channel, const TVariable*) {
             const std::string& name = channel.name();
             watch.Raise(name);
             if (bot) bot->Notice(name);
@@ -161,11 +161,11 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
             if (name == "OnStart" && survey) out["level"] = Survey(world);
             if (auto ended = watch.TakeEnded(); ended && !result) result = ended;
         });
-        SetPlayObserver([&](const PlayEvent& e) { watch.Play(e); });
-        sdk::SetAnalyticsObserver([&](const sdk::AnalyticsEvent& e) {
+        SetPlayObserver(world, [&](const PlayEvent& e) { watch.Play(e); });
+        sdk::SetAnalyticsObserver(world, [&](const sdk::AnalyticsEvent& e) {
             watch.Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
         });
-        Quorrin::Managers::LevelManager::SetLevelObserver([&](const Quorrin::Scriptable::Level& l) {
+        Quorrin::Managers::LevelManager::SetLevelObserver(world, [&](const Quorrin::Scriptable::Level& l) {
             int number = 0;
             try {
                 number = std::stoi(l.name());
@@ -176,10 +176,10 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
             if (survey) out["introduces"] = l.introduces;
         });
 
-        auto source = std::make_shared<engine::FolderSource>(contentDir, label);
-        engine::data::Content& content = engine::data::Content::Attach(world, source);
-        if (engine::Result<void> scenes = content.RegisterBuildScenes();
-            !scenes || !world.HasScene(kGameScene)) {
+        GameStart start;
+        start.content = std::make_shared<engine::FolderSource>(contentDir, label);
+        if (engine::Result<void> started = StartGame(world, start);
+            !started || !world.HasScene(kGameScene)) {
             ++errors;
         } else {
             world.LoadSceneNow(kGameScene);
@@ -190,11 +190,12 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
                 driver.Step();
             }
         }
-        GameEvent::SetRaiseObserver(nullptr);
-        SetPlayObserver(nullptr);
-        sdk::SetAnalyticsObserver(nullptr);
-        Quorrin::Managers::LevelManager::SetLevelObserver(nullptr);
-        engine::SetPrefs(nullptr);
+        // The observers go before what they hold does.
+        GameEvent::SetRaiseObserver(world, nullptr);
+        SetPlayObserver(world, nullptr);
+        sdk::SetAnalyticsObserver(world, nullptr);
+        Quorrin::Managers::LevelManager::SetLevelObserver(world, nullptr);
+        world.SetPrefs(nullptr);
         if (result) {
             out["won"] = result->won;
             out["finished"] = result->finished;

@@ -2,8 +2,8 @@
 // --level N: a designer or tester plays level N as if it were the stored one, without the
 // try costing the player's record anything.
 //
-//   dogrun::TrialLevel trial(5, engine::Prefs());   // wraps the store the game would use
-//   engine::SetPrefs(&trial);
+//   dogrun::TrialLevel trial(5, prefsFolder->store());   // wraps the store the game would use
+//   world.SetPrefs(&trial);
 //   ...on every "OnAwake" (the game manager has just read its record):
 //   trial.Apply(*gameManager->gameData);            // the record in memory says Level 5
 //

@@ -14,8 +14,11 @@ class TypeRegistry;
 /// Registers the engine's classes: objects and components first, then each facility.
 void RegisterAllEngineTypes(data::TypeRegistry& registry);
 
-/// Adds the engine's facilities to a world: UI (input phase), tweens, animation, cameras,
-/// particles, graphics settings, sound and physics (its fixed steps).
+/// Installs the engine's facilities on a world, in this order (which is their order within a
+/// phase): UISystem (input; cameras and particles), TweenSystem (tweens), AnimationSystem
+/// (animation), CameraSystem and ParticleWorld (cameras and particles), GraphicsSettings and
+/// AudioSystem (no phase), PhysicsSystem (physics). Call once, before the first frame; the
+/// renderer (RenderSystem, render phase) is installed by whoever draws.
 void InstallEngineSystems(World& world);
 
 }  // namespace engine

@@ -71,10 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const engine::data::MemoryFileSource files =
         Unpack(std::string_view(reinterpret_cast<const char*>(data), size));
-    // The check runs no game code, but keep any store it might reach to this run.
-    engine::MemoryPrefStore prefs;
-    engine::SetPrefs(&prefs);
-    engine::Random::Shared().Seed(1);
+    // The check runs in a world of its own, with a store of its own.
     const std::vector<std::string> problems = engine::data::CheckContent(files, GameContentChecks());
     if (gLog) {
         for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
@@ -84,6 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "fuzz_check: %zu messages for one input\n", problems.size());
         std::abort();
     }
-    engine::SetPrefs(nullptr);
     return 0;
 }

@@ -81,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Game code may save the record while it runs: into a store of this run only.
     engine::MemoryPrefStore prefs;
-    engine::SetPrefs(&prefs);
-    engine::Random::Shared().Seed(1);
     {
         engine::World world;
+        world.SetPrefs(&prefs);
+        world.random().Seed(1);
         engine::InstallEngineSystems(world);
         engine::data::Content& content = engine::data::Content::Attach(world, files);
         content.SetLogging(gLog);
@@ -104,6 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             engine::HeadlessDriver(world).Step();
         }
     }
-    engine::SetPrefs(nullptr);
     return 0;
 }

@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case 1: store.Replace(LevelRecord(static_cast<std::int32_t>(in.Byte()) - 20)); break;
         default: store.Replace(in.Text()); break;
     }
-    engine::SetPrefs(&store);
+    engine::World::Scope current(game.world);  // the save manager's calls reach its world
+    game.world.SetPrefs(&store);
     const auto newRun = [&] {
         game.data->saveData = std::make_shared<SaveData>();
         game.data->saveData->saves = {TVariable("Level", VariableType::Int, std::int32_t{1})};
@@ -195,6 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Fail("too many backups kept", std::to_string(backups));
         }
     }
-    engine::SetPrefs(nullptr);
+    game.world.SetPrefs(nullptr);
     return 0;
 }

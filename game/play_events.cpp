@@ -2,17 +2,22 @@
 
 #include <utility>
 
+#include "engine/core/world.h"
+
 namespace {
-PlayObserver& Observer() {
-    static PlayObserver observer;
-    return observer;
-}
+// The observer, in the world's context.
+struct WorldPlayObserver {
+    PlayObserver observer;
+};
 }  // namespace
 
-void SetPlayObserver(PlayObserver observer) {
-    Observer() = std::move(observer);
+void SetPlayObserver(engine::World& world, PlayObserver observer) {
+    world.Context<WorldPlayObserver>().observer = std::move(observer);
 }
 
 void ReportPlay(const PlayEvent& event) {
-    if (Observer()) Observer()(event);
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    const WorldPlayObserver* found = world->FindContext<WorldPlayObserver>();
+    if (found && found->observer) found->observer(event);
 }

@@ -2,7 +2,7 @@
 // Play events: what happens to the dog in a run, told to whoever watches (the program's trace,
 // the playtest). The game reports; nothing in it listens, and nothing changes when no one does.
 //
-//   SetPlayObserver([](const PlayEvent& e) { ... });   // one observer; nullptr removes it
+//   SetPlayObserver(world, [](const PlayEvent& e) { ... });   // one per world; nullptr removes it
 //
 //   kind            reported by      fields
 //   Pickup          Interactions     what ("Bone", or "DroppableBone" for a thrown one),
@@ -23,6 +23,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class World;
+}
+
 struct PlayEvent {
     enum class Kind { Pickup, Hit, HandEntered, HandLeft, TunnelEntered, TunnelLeft, Finish };
     Kind kind = Kind::Pickup;
@@ -36,7 +40,8 @@ struct PlayEvent {
 
 using PlayObserver = std::function<void(const PlayEvent&)>;
 
-/// Sets the one observer of play events (nullptr: none).
-void SetPlayObserver(PlayObserver observer);
-/// Tells the observer, if there is one.
+/// Sets the one observer of `world`'s play events (nullptr: none); it belongs to the world
+/// (its context) and goes with it.
+void SetPlayObserver(engine::World& world, PlayObserver observer);
+/// Tells the current world's observer, if there is one (game code runs with its world current).
 void ReportPlay(const PlayEvent& event);

@@ -2,20 +2,17 @@
 
 #include <utility>
 
+#include "engine/core/world.h"
+
 namespace sdk {
 namespace {
 
-MemoryAnalyticsQueue& BuiltIn() {
-    static MemoryAnalyticsQueue queue;
-    return queue;
-}
-
-AnalyticsQueue* g_queue = nullptr;
-
-std::function<void(const AnalyticsEvent&)>& Observer() {
-    static std::function<void(const AnalyticsEvent&)> observer;
-    return observer;
-}
+// One world's analytics.
+struct WorldAnalytics {
+    AnalyticsQueue* installed = nullptr;
+    MemoryAnalyticsQueue own;
+    std::function<void(const AnalyticsEvent&)> observer;
+};
 
 }  // namespace
 
@@ -24,17 +21,26 @@ bool MemoryAnalyticsQueue::Enqueue(const AnalyticsEvent& event) {
     return true;
 }
 
-void SetAnalyticsQueue(AnalyticsQueue* queue) { g_queue = queue; }
+void SetAnalyticsQueue(engine::World& world, AnalyticsQueue* queue) {
+    world.Context<WorldAnalytics>().installed = queue;
+}
 
-AnalyticsQueue& CurrentAnalyticsQueue() { return g_queue ? *g_queue : BuiltIn(); }
+AnalyticsQueue& AnalyticsQueueOf(engine::World& world) {
+    WorldAnalytics& a = world.Context<WorldAnalytics>();
+    return a.installed ? *a.installed : a.own;
+}
 
-void SetAnalyticsObserver(std::function<void(const AnalyticsEvent&)> observer) {
-    Observer() = std::move(observer);
+void SetAnalyticsObserver(engine::World& world,
+                          std::function<void(const AnalyticsEvent&)> observer) {
+    world.Context<WorldAnalytics>().observer = std::move(observer);
 }
 
 void RecordAnalytics(const AnalyticsEvent& event) {
-    if (Observer()) Observer()(event);
-    (void)CurrentAnalyticsQueue().Enqueue(event);
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    WorldAnalytics& a = world->Context<WorldAnalytics>();
+    if (a.observer) a.observer(event);
+    (void)(a.installed ? *a.installed : a.own).Enqueue(event);
 }
 
 }  // namespace sdk

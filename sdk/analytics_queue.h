@@ -1,14 +1,15 @@
 #pragma once
 // The game's analytics: the publisher events (game start, level start, failure, completion)
-// as they leave the game. Nothing goes over a network: each event is handed to the observer
-// (the program's trace) and kept in the installed queue, ready for a future uploader.
+// as they leave the game. Nothing goes over a network: each event is handed to the world's
+// observer (the program's trace) and kept in the world's queue, ready for a future uploader.
 //
 //   sdk::AnalyticsQueue& queue = ...;              // the program installs one at start-up
-//   sdk::SetAnalyticsQueue(&queue);
-//   sdk::SetAnalyticsObserver([](const sdk::AnalyticsEvent& e) { ... });
+//   sdk::SetAnalyticsQueue(world, &queue);
+//   sdk::SetAnalyticsObserver(world, [](const sdk::AnalyticsEvent& e) { ... });
 //
-// Until the program installs a queue, a built-in in-memory one keeps the events (the web
-// build and the tests). The desktop program installs the SQLite queue of sdk/desktop/, which
+// Both belong to the world (engine::World::Context): the events of game code go to those of
+// the current world. Until the program installs a queue, an in-memory one of the world's own
+// keeps the events (the web build and the tests). The desktop program installs the SQLite queue of sdk/desktop/, which
 // writes into the preference store's file; it is linked only by the program, so the game
 // library stays portable.
 
@@ -17,6 +18,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace sdk {
 
@@ -51,17 +56,18 @@ private:
     std::vector<AnalyticsEvent> events_;
 };
 
-/// Installs the queue events go to; the caller keeps it alive while installed. nullptr goes
-/// back to the built-in in-memory queue.
-void SetAnalyticsQueue(AnalyticsQueue* queue);
-/// The queue events go to now. Never null.
-AnalyticsQueue& CurrentAnalyticsQueue();
+/// Installs the queue the world's events go to; the caller keeps it alive while installed.
+/// nullptr goes back to the world's in-memory queue.
+void SetAnalyticsQueue(engine::World& world, AnalyticsQueue* queue);
+/// The queue the world's events go to now (its in-memory one until another is installed).
+AnalyticsQueue& AnalyticsQueueOf(engine::World& world);
 
-/// Told of every event, before it is queued (the program writes it to its trace). An empty
-/// function removes the observer.
-void SetAnalyticsObserver(std::function<void(const AnalyticsEvent&)> observer);
+/// Told of every event of the world, before it is queued (the program writes it to its
+/// trace). An empty function removes the observer.
+void SetAnalyticsObserver(engine::World& world, std::function<void(const AnalyticsEvent&)> observer);
 
-/// Sends one event: the observer, then the queue. Main thread only.
+/// Sends one event of the current world (engine::World::Current()): its observer, then its
+/// queue. Outside every world the event goes nowhere.
 void RecordAnalytics(const AnalyticsEvent& event);
 
 }  // namespace sdk

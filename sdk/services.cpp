@@ -1,12 +1,16 @@
 #include "sdk/services.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "sdk/analytics_queue.h"
 
 namespace sdk {
 namespace {
 
-Services* g_services = nullptr;
+// The services installed on a world.
+struct InstalledServices {
+    Services* services = nullptr;
+};
 
 const char* LogLevelName(AttributionLogLevel level) {
     switch (level) {
@@ -64,9 +68,13 @@ void LocalServices::HideDebugOverlay() {}
 
 Services& CurrentServices() {
     static LocalServices local;
-    return g_services ? *g_services : local;
+    engine::World* world = engine::World::Current();
+    const InstalledServices* installed = world ? world->FindContext<InstalledServices>() : nullptr;
+    return installed && installed->services ? *installed->services : local;
 }
 
-void SetServices(Services* services) { g_services = services; }
+void SetServices(engine::World& world, Services* services) {
+    world.Context<InstalledServices>().services = services;
+}
 
 }  // namespace sdk

@@ -62,11 +62,12 @@ public:
     void HideDebugOverlay() override;
 };
 
-/// The services the game calls now; the local stand-ins unless one was installed.
+/// The services the current world's game calls: those installed on it, else the local
+/// stand-ins (which hold nothing, so every world may share them).
 Services& CurrentServices();
-/// Installs other services (a test's recorder); nullptr goes back to the stand-ins. The
-/// caller keeps them alive while installed.
-void SetServices(Services* services);
+/// Installs other services on the world (a test's recorder); nullptr goes back to the
+/// stand-ins. The caller keeps them alive while installed.
+void SetServices(engine::World& world, Services* services);
 
 /// A token as it may appear in a log or a trace: its last 4 characters behind asterisks,
 /// and nothing of a token shorter than 8 characters.

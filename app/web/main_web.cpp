@@ -18,15 +18,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/start.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
-#include "engine/data/content.h"
-#include "engine/data/registry.h"
-#include "engine/engine.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/frame_gate.h"
 #include "engine/platform/web_audio.h"
@@ -36,11 +34,8 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/label.h"
 #include "game/player/game_settings.h"
-#include "game/register.h"
-#include "game/ui/setting_toggle.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
-#include "template/register.h"
 
 namespace {
 
@@ -80,13 +75,6 @@ struct App {
 };
 
 App* app = nullptr;
-
-void RegisterTypes() {
-    auto& registry = engine::data::TypeRegistry::Get();
-    engine::RegisterAllEngineTypes(registry);
-    Quorrin::RegisterTemplateTypes(registry);
-    RegisterGameTypes(registry);
-}
 
 // An object by its path of names from a root of the loaded scenes: "Player/BackRig".
 engine::GameObject* FindByPath(const engine::World& world, std::string_view path) {
@@ -146,23 +134,11 @@ void Frame(void*) {
     if (++a.frames == 1) dogrun_page_first_frame();
 }
 
-int Start() {
-    engine::LogToBrowserConsole();
-    RegisterTypes();
-    app = new App();  // lives as long as the page
-    App& a = *app;
-    engine::Log::AddSink([](const engine::LogRecord& r) {
-        if (r.level == engine::LogLevel::Error) {
-            ++app->errors;
-            app->lastError = std::string(r.text);
-        } else if (r.level == engine::LogLevel::Warning) {
-            ++app->warnings;
-        }
-    });
-
+// The record: localStorage when this tab keeps it, else a copy in memory.
+void ChooseStore(App& a, engine::World& world) {
     if (!engine::LocalStoragePrefStore::Available()) {
         engine::Log::Warning("web", "localStorage is not available: progress lasts until the page closes");
-        engine::SetPrefs(&a.memoryPrefs);
+        world.SetPrefs(&a.memoryPrefs);
     } else if (!engine::LocalStoragePrefStore::OwnedByThisTab()) {
         // Another tab of the game keeps the record: this one plays from a copy of what is
         // stored, so the two never write over each other.
@@ -175,10 +151,24 @@ int Start() {
         }
         engine::Log::Warning("web", "The game is open in another tab; this tab plays from memory "
                                     "and its progress will not be kept");
-        engine::SetPrefs(&a.memoryPrefs);
+        world.SetPrefs(&a.memoryPrefs);
     } else {
-        engine::SetPrefs(&a.prefs);
+        world.SetPrefs(&a.prefs);
     }
+}
+
+int Start() {
+    engine::LogToBrowserConsole();
+    app = new App();  // lives as long as the page
+    App& a = *app;
+    engine::Log::AddSink([](const engine::LogRecord& r) {
+        if (r.level == engine::LogLevel::Error) {
+            ++app->errors;
+            app->lastError = std::string(r.text);
+        } else if (r.level == engine::LogLevel::Warning) {
+            ++app->warnings;
+        }
+    });
 
     auto canvas = engine::WebCanvas::Open({});
     if (!canvas) {
@@ -189,8 +179,16 @@ int Start() {
 
     a.world = std::make_unique<engine::World>();
     engine::World& world = *a.world;
-    world.SetScreenSize(a.canvas->drawableSize().x, a.canvas->drawableSize().y);
-    engine::InstallEngineSystems(world);
+    engine::World::Scope current(world);
+    ChooseStore(a, world);
+    dogrun::GameStart start;
+    start.content = std::make_shared<engine::FolderSource>(kContentDir);
+    start.screenWidth = a.canvas->drawableSize().x;
+    start.screenHeight = a.canvas->drawableSize().y;
+    if (engine::Result<void> started = dogrun::StartGame(world, start); !started) {
+        Fail(started.error());
+        return 1;
+    }
 
     auto renderer = engine::FrameRenderer::Create();
     if (!renderer) {
@@ -210,13 +208,6 @@ int Start() {
         if (name == "pickup") haptics.Pulse(kPickupVibrateMs);
     });
 
-    auto source = std::make_shared<engine::FolderSource>(kContentDir);
-    engine::data::Content& content = engine::data::Content::Attach(world, source);
-    if (engine::Result<void> scenes = content.RegisterBuildScenes(); !scenes) {
-        Fail(scenes.error());
-        return 1;
-    }
-    feel_settings::LoadStored(world);  // the player's music, sound, vibration and shake
     if (!world.LoadSceneNow(0)) {
         Fail("there is no title scene (build index 0) in the content");
         return 1;
@@ -239,6 +230,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     if (!app || !app->world) return "null";
     App& a = *app;
     engine::World& world = *a.world;
+    engine::World::Scope current(world);  // the managers asked for are this world's
     nlohmann::json state;
     state["scene"] = world.scenes().empty() ? -1 : world.activeScene().buildIndex();
     state["frame"] = world.frameCount();
@@ -269,7 +261,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
     state["rebuilds"] = a.rebuilds;
     state["drawCalls"] = a.renderer ? a.renderer->stats().drawCalls : 0;
     state["lookAways"] = a.canvas ? a.canvas->lookAways() : 0;
-    state["prefs"] = &engine::Prefs() == &a.prefs ? "localStorage" : "memory";
+    state["prefs"] = &world.prefs() == &a.prefs ? "localStorage" : "memory";
     state["errors"] = a.errors;
     state["warnings"] = a.warnings;
     state["lastError"] = a.lastError;

@@ -215,8 +215,8 @@ public:
     Round(std::shared_ptr<const engine::data::FileSource> source, int level) {
         RegisterTypesOnce();
         engine::Log::SetConsoleEnabled(false);
-        engine::SetPrefs(&prefs_);
-        engine::Random::Shared().Seed(1);
+        world_.SetPrefs(&prefs_);
+        world_.random().Seed(1);
         engine::InstallEngineSystems(world_);
         content_ = &engine::data::Content::Attach(world_, std::move(source));
         if (!content_->RegisterBuildScenes()) return;
@@ -231,7 +231,7 @@ public:
                 firstError_ = std::string(r.text);
             }
         });
-        GameEvent::SetRaiseObserver([this](const GameEvent& channel, const TVariable*) {
+        GameEvent::SetRaiseObserver(world_, [this](const GameEvent& channel, const TVariable*) {
             bot_.Notice(channel.name());
             if (channel.name() == "OnEnd") ended_ = true;
         });
@@ -248,9 +248,7 @@ public:
         return world_.LoadSceneNow(kGameScene);
     }
     ~Round() {
-        GameEvent::SetRaiseObserver(nullptr);
         if (logSink_) engine::Log::RemoveSink(logSink_);
-        engine::SetPrefs(nullptr);
     }
     Round(const Round&) = delete;
     Round& operator=(const Round&) = delete;
@@ -284,6 +282,7 @@ public:
 private:
     engine::MemoryPrefStore prefs_;
     engine::World world_;
+    engine::World::Scope current_{world_};  // the round's own calls reach its world
     engine::data::Content* content_ = nullptr;
     engine::HeadlessDriver driver_{world_};
     dogrun::Autopilot bot_{world_};

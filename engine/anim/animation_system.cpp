@@ -50,8 +50,7 @@ float FarCornerDistance(const CameraBrain& brain, glm::vec2 screen) {
 }  // namespace
 
 AnimationSystem& AnimationSystem::Of(World& world) {
-    if (auto* s = world.GetSystem<AnimationSystem>()) return *s;
-    return world.AddSystem<AnimationSystem>();
+    return world.System<AnimationSystem>();
 }
 
 // --- Lists ---------------------------------------------------------------------------------
@@ -253,7 +252,7 @@ void AnimationSystem::DecideCulling(World& world) {
 // --- The phase -----------------------------------------------------------------------------
 
 void AnimationSystem::OnPhase(World& world, FramePhase phase) {
-    if (phase != FramePhase::Animation) return;
+    (void)phase;
     const double dt = world.deltaTimeExact();
     if (cullers_.empty()) {
         seen_.clear();  // the camera moves of frames without culling count for nothing

@@ -1,7 +1,7 @@
 #pragma once
 // The animation phase: every enabled AnimationController evaluates, then every enabled
 // PositionConstraint applies, each in the order they were enabled. Controllers and
-// constraints add themselves when enabled (adding the system to the world on first use) and
+// constraints add themselves when enabled (the world's start-up installs the system) and
 // leave when disabled.
 //
 // Culling: before the controllers evaluate, the system decides which CullPoseWhenFar
@@ -34,7 +34,10 @@ class PositionConstraint;
 
 class AnimationSystem : public WorldSystem {
 public:
-    /// The world's animation system, added to it if it has none yet.
+    /// Runs in the animation phase.
+    AnimationSystem() : WorldSystem({FramePhase::Animation}) {}
+
+    /// The world's animation system (installed at start-up).
     static AnimationSystem& Of(World& world);
 
     void Add(AnimationController& controller);

@@ -3,8 +3,7 @@
 namespace engine {
 
 AudioSystem& AudioSystem::Of(World& world) {
-    if (auto* existing = world.GetSystem<AudioSystem>()) return *existing;
-    return world.AddSystem<AudioSystem>();
+    return world.System<AudioSystem>();
 }
 
 namespace Audio {

@@ -5,14 +5,14 @@
 //   engine::Audio::Play(world, "win", 0.8f);
 //   engine::Audio::SetMuted(true);          // the player's mute setting
 //
-// The world's AudioSystem holds the Mixer, at 48 kHz unless whoever adds it first says
-// otherwise (world.AddSystem<engine::AudioSystem>(44100)); a platform back end opens its
+// The world's AudioSystem holds the Mixer, at 48 kHz unless the start-up that installs it
+// says otherwise (world.AddSystem<engine::AudioSystem>(44100)); a platform back end opens its
 // device at mixer().sampleRate() (letting the device convert if it must) and calls
 // mixer().Mix from its audio callback. Without a back end (headless, tests) nothing mixes,
-// so sounds go nowhere; unknown names still warn. The first use adds the system when the
-// world has none. A SoundEffect component lets designer data play a sound from a response
-// list; one with `music` set starts the music loop instead (put it in every scene, with
-// playOnEnable: a scene that brings the track already playing lets it go on uninterrupted).
+// so sounds go nowhere; unknown names still warn. A SoundEffect component lets designer data
+// play a sound from a response list; one with `music` set starts the music loop instead (put it
+// in every scene, with playOnEnable: a scene that brings the track already playing lets it go
+// on uninterrupted).
 
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ public:
     explicit AudioSystem(int sampleRate = 48000, int maxVoices = Mixer::kDefaultVoices)
         : mixer_(sampleRate, maxVoices) {}
 
-    /// The world's audio, added to it (at 48 kHz) on first use.
+    /// The world's audio (installed at start-up, at 48 kHz); it runs in no phase.
     static AudioSystem& Of(World& world);
 
     [[nodiscard]] Mixer& mixer() { return mixer_; }

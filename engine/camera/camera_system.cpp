@@ -17,8 +17,7 @@ void RemoveItem(std::vector<T*>& list, T& item) {
 }  // namespace
 
 CameraSystem& CameraSystem::Of(World& world) {
-    if (auto* s = world.GetSystem<CameraSystem>()) return *s;
-    return world.AddSystem<CameraSystem>();
+    return world.System<CameraSystem>();
 }
 
 void CameraSystem::Add(VirtualCamera& camera) {
@@ -46,7 +45,7 @@ void CameraSystem::Remove(CameraFade& fade) {
 }
 
 void CameraSystem::OnPhase(World& world, FramePhase phase) {
-    if (phase != FramePhase::CamerasAndParticles) return;
+    (void)phase;
     const double dt = world.deltaTimeExact();
     // Nothing here calls game code, so the lists cannot change during the walks.
     for (VirtualCamera* camera : cameras_) camera->UpdateCamera(dt);

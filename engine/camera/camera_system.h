@@ -4,8 +4,8 @@
 // camera brain takes the live camera's pose, blending when it changed, then every enabled
 // CameraFade tests whether it stands between the main camera and the live camera's subject.
 //
-// Virtual cameras and brains add themselves when enabled (adding the system to the world on
-// first use) and leave when disabled or when their destruction is requested. The system also
+// Virtual cameras and brains add themselves when enabled (the world's start-up installs the
+// system) and leave when disabled or when their destruction is requested. The system also
 // keeps the order in which the cameras were enabled, which decides the live one.
 
 #include <vector>
@@ -20,7 +20,10 @@ class VirtualCamera;
 
 class CameraSystem : public WorldSystem {
 public:
-    /// The world's camera system, added to it if it has none yet.
+    /// Runs in the cameras and particles phase.
+    CameraSystem() : WorldSystem({FramePhase::CamerasAndParticles}) {}
+
+    /// The world's camera system (installed at start-up).
     static CameraSystem& Of(World& world);
 
     /// A camera enabled now becomes the most recent one (and so the live one).

@@ -41,6 +41,8 @@ std::string Component::TypeName() const {
 
 namespace detail {
 namespace {
+// The process's, like the type registry that sets it once at start-up: it is code, the same
+// for every world.
 RegisteredRefVisitor gRegisteredRefVisitor = nullptr;
 }
 void SetRegisteredRefVisitor(RegisteredRefVisitor visitor) { gRegisteredRefVisitor = visitor; }

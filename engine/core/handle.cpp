@@ -4,14 +4,14 @@ namespace engine::detail {
 
 namespace {
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
+    static thread_local std::vector<std::uint32_t> free;
     return free;
 }
 }  // namespace
 
 std::vector<HandleSlot>& HandleTable::Slots() {
     // Slot 0 stays unused so a default HandleId never resolves.
-    static std::vector<HandleSlot> slots(1);
+    static thread_local std::vector<HandleSlot> slots(1);
     return slots;
 }
 

@@ -37,7 +37,9 @@ struct HandleSlot {
     std::uint32_t generation = 1;
 };
 
-/// The process-wide slot table. Main thread only.
+/// The slot table of this thread. A world and everything in it (objects, components,
+/// assets) live and die on one thread; worlds on several threads each use their own
+/// thread's table and never see each other's handles.
 struct HandleTable {
     static std::vector<HandleSlot>& Slots();
     static std::uint32_t Acquire(Handled* object);

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/world.h"
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -17,14 +19,9 @@ const char* LogLevelName(LogLevel level) {
 
 namespace {
 
-struct SinkEntry {
-    int id;
-    LogSink sink;
-};
-
+// The process's part of the log: standard error and the process sinks.
 struct LogState {
-    std::vector<SinkEntry> sinks;
-    int nextId = 1;
+    LogSinks sinks;
     bool console = true;
 };
 
@@ -34,6 +31,29 @@ LogState& State() {
 }
 
 }  // namespace
+
+int LogSinks::Add(LogSink sink) {
+    const int id = nextId_++;
+    sinks_.push_back({id, std::move(sink)});
+    return id;
+}
+
+void LogSinks::Remove(int id) {
+    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+        if (it->id == id) {
+            sinks_.erase(it);
+            return;
+        }
+    }
+}
+
+void LogSinks::Deliver(const LogRecord& record) const {
+    // A sink may add or remove sinks; walk by index and re-check the bound.
+    for (std::size_t i = 0; i < sinks_.size(); ++i) {
+        LogSink sink = sinks_[i].sink;
+        sink(record);
+    }
+}
 
 namespace Log {
 
@@ -45,29 +65,13 @@ void Write(LogLevel level, std::string_view subsystem, std::string_view text) {
                      static_cast<int>(text.size()), text.data());
     }
     const LogRecord record{level, subsystem, text};
-    // A sink may add or remove sinks; walk by index and re-check the bound.
-    for (std::size_t i = 0; i < state.sinks.size(); ++i) {
-        LogSink sink = state.sinks[i].sink;
-        sink(record);
-    }
+    if (World* world = World::Current()) world->log().Deliver(record);
+    state.sinks.Deliver(record);
 }
 
-int AddSink(LogSink sink) {
-    LogState& state = State();
-    const int id = state.nextId++;
-    state.sinks.push_back({id, std::move(sink)});
-    return id;
-}
+int AddSink(LogSink sink) { return State().sinks.Add(std::move(sink)); }
 
-void RemoveSink(int id) {
-    auto& sinks = State().sinks;
-    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
-        if (it->id == id) {
-            sinks.erase(it);
-            return;
-        }
-    }
-}
+void RemoveSink(int id) { State().sinks.Remove(id); }
 
 void SetConsoleEnabled(bool enabled) { State().console = enabled; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,29 @@ struct LogRecord {
 
 using LogSink = std::function<void(const LogRecord&)>;
 
+/// The sinks of one world (World::log()): told of every record written while that world is
+/// current, on its thread. A sink may add or remove sinks.
+class LogSinks {
+public:
+    /// Adds a sink that receives every later record; returns an id for Remove.
+    int Add(LogSink sink);
+    void Remove(int id);
+    /// Hands the record to every sink, in the order they were added.
+    void Deliver(const LogRecord& record) const;
+
+private:
+    struct Entry {
+        int id;
+        LogSink sink;
+    };
+    std::vector<Entry> sinks_;
+    int nextId_ = 1;
+};
+
+// Every record goes to standard error (unless muted), then to the sinks of the current world
+// (World::Current()), then to the process's sinks. The console and the process's sinks are
+// the process's own, as standard error is: tests' captures and tools hear every world there;
+// add and remove them while no other thread runs a world.
 namespace Log {
 
 void Write(LogLevel level, std::string_view subsystem, std::string_view text);
@@ -36,7 +60,8 @@ inline void Error(std::string_view subsystem, std::string_view text) {
     Write(LogLevel::Error, subsystem, text);
 }
 
-/// Adds a sink that receives every later record; returns an id for RemoveSink.
+/// Adds a process sink that receives every later record of every world and of none; returns
+/// an id for RemoveSink. A world's own sinks are World::log().
 int AddSink(LogSink sink);
 void RemoveSink(int id);
 /// Whether records also go to standard error (on by default; tests and tools may mute it).

@@ -1,6 +1,7 @@
 #include "engine/core/prefs.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -82,23 +83,28 @@ Result<std::vector<std::string>> FailingPrefStore::Keys(const std::string& prefi
 
 namespace {
 
-PrefStore* installedStore = nullptr;
+// What Prefs() gives outside every world. It holds nothing, so sharing it shares nothing.
+class NoWorldPrefStore final : public PrefStore {
+public:
+    Result<std::optional<std::string>> Read(const std::string&) const override {
+        return Error{kNoWorld};
+    }
+    Result<void> Set(const std::string&, const std::string&) override { return Error{kNoWorld}; }
+    Result<void> Remove(const std::string&) override { return Error{kNoWorld}; }
+    Result<std::vector<std::string>> Keys(const std::string&) const override {
+        return Error{kNoWorld};
+    }
 
-// A function-local static, so the fallback exists before any other static initialiser asks
-// for it.
-MemoryPrefStore& BuiltInStore() {
-    static MemoryPrefStore store;
-    return store;
-}
+private:
+    static constexpr const char* kNoWorld = "there is no current world to store in";
+};
 
 }  // namespace
 
 PrefStore& Prefs() {
-    return installedStore != nullptr ? *installedStore : BuiltInStore();
-}
-
-void SetPrefs(PrefStore* store) {
-    installedStore = store;
+    if (World* world = World::Current()) return world->prefs();
+    static NoWorldPrefStore none;
+    return none;
 }
 
 }  // namespace engine

@@ -79,11 +79,10 @@ public:
     Result<std::vector<std::string>> Keys(const std::string& prefix) const override;
 };
 
-/// The store the game reads and writes. Never null: until a back end installs one, an
-/// in-memory store serves.
+/// The store the game reads and writes: the current world's (World::prefs(), installed by the
+/// platform's start-up with World::SetPrefs). Outside every world, a store that refuses
+/// every read and write with an error, so nothing is read from or written to another world's
+/// store by mistake.
 PrefStore& Prefs();
-/// Installs the store the game uses from now on; the caller keeps ownership and must keep it
-/// alive while installed. Passing nullptr goes back to the built-in in-memory store.
-void SetPrefs(PrefStore* store);
 
 }  // namespace engine

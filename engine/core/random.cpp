@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 void Random::Seed(std::uint64_t seed) {
@@ -46,8 +48,9 @@ float Random::Range(float min, float max) {
 }
 
 Random& Random::Shared() {
-    static Random shared;
-    return shared;
+    if (World* world = World::Current()) return world->random();
+    static thread_local Random outside;
+    return outside;
 }
 
 }  // namespace engine

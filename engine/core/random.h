@@ -1,5 +1,5 @@
 #pragma once
-// The shared random generator. Our own small generator (PCG32) and our own range
+// The game's random generator. Our own small generator (PCG32) and our own range
 // reduction, so a seed gives the same draws on desktop and in the browser (the standard
 // distributions differ between standard libraries).
 
@@ -20,7 +20,9 @@ public:
     float Value();
     std::uint32_t Next();
 
-    /// The game's shared generator (seeded by --seed).
+    /// The generator of the current world (World::random(), seeded by --seed). Outside every
+    /// world, one of this thread's own: a draw there (a tool, a test) still works, and no
+    /// world ever shares it.
     static Random& Shared();
 
 private:

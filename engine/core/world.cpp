@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 
 namespace engine {
-
-namespace {
-World* gCurrent = nullptr;
-}
 
 void World::MoveToScene(GameObject& object, Scene* scene) {
     object.scene_ = scene;
@@ -48,41 +47,47 @@ World::World() {
     templates_ = std::make_unique<Scene>();
     templates_->name_ = "Templates";
     templates_->live_ = false;
-    gCurrent = this;
 }
 
 World::~World() {
-    keptCopies_.clear();
-    for (auto& scene : scenes_) UnloadScene(*scene);
-    UnloadScene(*persistentScene_);
-    routines_.Clear();
-    scenes_.clear();
-    persistentScene_.reset();
-    templates_.reset();
-    systems_.clear();
-    assets_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    {
+        // The teardown's disable and destroy steps run with this world current.
+        Scope current(*this);
+        keptCopies_.clear();
+        for (auto& scene : scenes_) UnloadScene(*scene);
+        UnloadScene(*persistentScene_);
+        routines_.Clear();
+        scenes_.clear();
+        persistentScene_.reset();
+        templates_.reset();
+        systems_.clear();
+        phaseSystems_ = {};
+        assets_.clear();
+        // The services last, the last made first: what the steps above used is still there.
+        while (!context_.empty()) context_.pop_back();
+    }
+    // A Scope still open on this world would leave it current once gone.
+    if (current_ == this) current_ = nullptr;
 }
-
-World* World::Current() { return gCurrent; }
 
 // --- The frame -------------------------------------------------------------------------
 
-void World::SetPhase(FramePhase phase) { phase_ = phase; }
-
 void World::Step(double frameTime) {
+    Scope current(*this);
     ++frame_;
     frameTime_ = frameTime;
     routines_.BeginFrame(frame_);
 
     using Clock = std::chrono::steady_clock;
     auto mark = profilePhases ? Clock::now() : Clock::time_point{};
-    auto timed = [&](FramePhase phase, auto&& run) {
+    // One stage of the frame: the phase is current while it runs, and timed when profiling.
+    // A paused frame skips the stages that would move game time (RunsWhilePaused).
+    auto stage = [&](FramePhase phase, auto&& run) {
         if (paused_ && !RunsWhilePaused(phase)) {
             if (profilePhases) phaseNs_[static_cast<int>(phase)] = 0;
             return;
         }
-        SetPhase(phase);
+        phase_ = phase;
         run();
         if (profilePhases) {
             const auto now = Clock::now();
@@ -93,8 +98,12 @@ void World::Step(double frameTime) {
     };
 
     deltaTime_ = 0.0;
-    timed(FramePhase::Input, [&] { RunInputPhase(); });
-    // Game time moves only in a frame that is not paused once its input has been handled.
+    stage(FramePhase::Input, [&] {
+        SamplePointer();
+        RunSystems(FramePhase::Input);
+    });
+    // Game time moves only in a frame that is not paused once its input has been handled (a
+    // control that pauses or resumes holds for its whole frame).
     if (!paused_) {
         deltaTime_ = frameTime;
         // Compensated sum, so a long run of 1/60 s frames reads as the times people expect.
@@ -103,26 +112,28 @@ void World::Step(double frameTime) {
         timeCompensation_ = (t - time_) - y;
         time_ = t;
     }
-    timed(FramePhase::Start, [&] { RunStartPhase(); });
-    timed(FramePhase::Physics, [&] { RunPhysicsPhase(); });
-    timed(FramePhase::Update, [&] { RunUpdatePhase(); });
-    timed(FramePhase::Routines, [&] { RunRoutinePhase(); });
-    timed(FramePhase::Tweens, [&] { RunSystemPhase(FramePhase::Tweens); });
-    timed(FramePhase::Animation, [&] { RunSystemPhase(FramePhase::Animation); });
-    timed(FramePhase::LateUpdate, [&] { RunLateUpdatePhase(); });
-    timed(FramePhase::CamerasAndParticles,
-          [&] { RunSystemPhase(FramePhase::CamerasAndParticles); });
-    timed(FramePhase::Render, [&] { RunSystemPhase(FramePhase::Render); });
-    timed(FramePhase::Destruction, [&] { RunDestructionPhase(); });
-    timed(FramePhase::EndOfFrame, [&] { RunEndOfFramePhase(); });
-    timed(FramePhase::SceneLoad, [&] { RunSceneLoadPhase(); });
+    stage(FramePhase::Start, [&] { RunStartSteps(); });
+    stage(FramePhase::Physics, [&] { RunFixedSteps(); });
+    stage(FramePhase::Update, [&] { RunFrameSteps(FramePhase::Update); });
+    stage(FramePhase::Routines, [&] {
+        routines_.RunFramePhase(deltaTime_);
+        CompleteDelayedDestroys();
+    });
+    stage(FramePhase::Tweens, [&] { RunSystems(FramePhase::Tweens); });
+    stage(FramePhase::Animation, [&] { RunSystems(FramePhase::Animation); });
+    stage(FramePhase::LateUpdate, [&] { RunFrameSteps(FramePhase::LateUpdate); });
+    stage(FramePhase::CamerasAndParticles, [&] { RunSystems(FramePhase::CamerasAndParticles); });
+    stage(FramePhase::Render, [&] { RunSystems(FramePhase::Render); });
+    stage(FramePhase::Destruction, [&] { CompleteDestructions(); });
+    stage(FramePhase::EndOfFrame, [&] { routines_.RunEndOfFramePhase(); });
+    stage(FramePhase::SceneLoad, [&] { CompletePendingLoad(); });
 }
 
 void World::CapturePointer() {
     if (pointer_.down) pointerCaptured_ = true;
 }
 
-void World::RunInputPhase() {
+void World::SamplePointer() {
     // A captured press ends with the frame of its release.
     if (pointerCaptured_ && !pointer_.held) pointerCaptured_ = false;
     pressedBefore_ = wasPressed_;
@@ -137,7 +148,6 @@ void World::RunInputPhase() {
     if (focusLost) keyboard_.ReleaseAll();
     keyboard_.Sample();
     if (focusLost) onFocusLost.Invoke();
-    RunSystemPhase(FramePhase::Input);
 }
 
 void World::OverridePointer(bool pressed, glm::vec2 logicalPosition) {
@@ -149,7 +159,7 @@ void World::OverridePointer(bool pressed, glm::vec2 logicalPosition) {
     wasPressed_ = pressed;
 }
 
-void World::RunStartPhase() {
+void World::RunStartSteps() {
     // Components that become live during this phase start in the next frame.
     startScratch_.swap(pendingStart_);
     pendingStart_.clear();
@@ -165,38 +175,38 @@ void World::RunStartPhase() {
     startScratch_.clear();
 }
 
-void World::RunPhysicsPhase() {
+void World::RunFixedSteps() {
     accumulator_ += deltaTime_;
     int steps = 0;
+    const std::vector<WorldSystem*>& physics = systemsOf(FramePhase::Physics);
     while (accumulator_ + kTimeTolerance >= fixedDeltaTime_ && steps < kMaxPhysicsStepsPerFrame) {
         accumulator_ -= fixedDeltaTime_;
         ++steps;
         ++fixedSteps_;
-        for (std::size_t i = 0; i < frameList_.size(); ++i) {
-            Component* c = frameList_[i];
-            if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
-                Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-            }
-        }
-        for (std::size_t i = 0; i < systems_.size(); ++i) {
-            systems_[i]->OnFixedStep(*this, fixedDeltaTime_);
+        RunFrameSteps(FramePhase::Physics);
+        for (std::size_t i = 0, n = physics.size(); i < n; ++i) {
+            physics[i]->OnFixedStep(*this, fixedDeltaTime_);
         }
     }
     // A long frame must not spiral: drop whatever the step limit left behind.
     if (steps == kMaxPhysicsStepsPerFrame && accumulator_ >= fixedDeltaTime_) accumulator_ = 0.0;
 }
 
-void World::RunUpdatePhase() {
+void World::RunFrameSteps(FramePhase phase) {
+    // FixedUpdate (in the physics phase), Update or LateUpdate of every started live
+    // component, in creation order; components made meanwhile are behind the walk's end.
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
-            Guard(*c, "Update", [c] { c->Update(); });
+        if (c == nullptr || !c->started_ || !c->live_ || c->destroyRequested_) continue;
+        switch (phase) {
+            case FramePhase::Physics: Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
+            case FramePhase::Update: Guard(*c, "Update", [c] { c->Update(); }); break;
+            default: Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); break;
         }
     }
 }
 
-void World::RunRoutinePhase() {
-    routines_.RunFramePhase(deltaTime_);
+void World::CompleteDelayedDestroys() {
     const std::size_t count = delayedDestroys_.size();
     std::size_t out = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -217,20 +227,14 @@ void World::RunRoutinePhase() {
                            delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void World::RunSystemPhase(FramePhase phase) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(*this, phase);
+void World::RunSystems(FramePhase phase) {
+    // By index: a system installed during the walk (say by a hook it calls) runs from the
+    // next frame.
+    const std::vector<WorldSystem*>& list = systemsOf(phase);
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) list[i]->OnPhase(*this, phase);
 }
 
-void World::RunLateUpdatePhase() {
-    for (std::size_t i = 0; i < frameList_.size(); ++i) {
-        Component* c = frameList_[i];
-        if (c != nullptr && c->started_ && c->live_ && !c->destroyRequested_) {
-            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    }
-}
-
-void World::RunDestructionPhase() {
+void World::CompleteDestructions() {
     if (destroyObjects_.empty() && destroyComponents_.empty()) return;
     // Requests made from the steps below complete in the next frame (they go to the lists
     // swapped in here).
@@ -252,13 +256,30 @@ void World::RunDestructionPhase() {
     CompleteDestruction(*objects, *components);
 }
 
-void World::RunEndOfFramePhase() { routines_.RunEndOfFramePhase(); }
-
-void World::RunSceneLoadPhase() {
+void World::CompletePendingLoad() {
     if (!pendingLoad_) return;
     const int index = *pendingLoad_;
     pendingLoad_.reset();
     DoLoadScene(index);
+}
+
+// --- Systems ---------------------------------------------------------------------------
+
+void World::Install(std::unique_ptr<WorldSystem> system) {
+    const WorldSystem& installed = *system;
+    const PhaseSet phases = installed.phases();
+    if (!phases.Within(kSystemPhases)) {
+        SystemMisuse(typeid(installed), "declares a phase in which systems cannot run");
+    }
+    for (int p = 0; p < kFramePhaseCount; ++p) {
+        if (phases.Has(static_cast<FramePhase>(p))) phaseSystems_[p].push_back(system.get());
+    }
+    systems_.push_back(std::move(system));
+}
+
+void World::SystemMisuse(std::type_index type, const char* what) {
+    std::fprintf(stderr, "engine: the system %s %s\n", TypeNameOf(type).c_str(), what);
+    std::abort();
 }
 
 // --- Input -----------------------------------------------------------------------------
@@ -809,6 +830,7 @@ bool World::LoadSceneNow(int buildIndex) {
         Log::Error("engine", "No scene with build index " + std::to_string(buildIndex));
         return false;
     }
+    Scope current(*this);
     DoLoadScene(buildIndex);
     return true;
 }

@@ -1,22 +1,34 @@
 #pragma once
 // The world: loaded scenes, data assets, time, input and the frame loop.
 //
-// One frame (World::Step) runs these phases, in this order:
-//    1 Input        the pointer and screen are sampled; UI controls get press/release events
+// One frame (World::Step) runs these phases, in this order. Systems (WorldSystem) run only in
+// the phases they declared when they were installed, in the order they were installed;
+// InstallEngineSystems (engine/engine.h) installs the engine's in one place, and the game's
+// start-up adds the renderer. What runs in each phase of the game:
+//    1 Input        the pointer and screen are sampled; then UISystem lays out and delivers
+//                   the frame's press/release events to the controls under the pointer
 //    2 Start        first-frame steps of components created before this frame, creation order
-//    3 Physics      fixed steps from an accumulator (at most 8 per frame): FixedUpdate, the
-//                   simulation, then that step's contact events
+//    3 Physics      fixed steps from an accumulator (at most 8 per frame): in each, FixedUpdate
+//                   (creation order), then PhysicsSystem's step: the simulation, then that
+//                   step's contact events
 //    4 Update       per-frame steps, creation order
 //    5 Routines     next-frame and seconds waits resume, in the order they began waiting;
 //                   delayed destructions come due
-//    6 Tweens       tweens advance, values are applied, then completions run
-//    7 Animation    controllers evaluate, then position constraints apply
+//    6 Tweens       TweenSystem: tweens advance, values are applied, then completions run
+//    7 Animation    AnimationSystem: controllers evaluate, then position constraints apply
 //    8 LateUpdate   late per-frame steps, creation order
 //    9 Cameras and particles
-//   10 Render
+//                   UISystem lays out again (elements moved this frame), CameraSystem: virtual
+//                   cameras follow, brains blend, fades test; ParticleWorld simulates
+//   10 Render       RenderSystem draws through its renderer (none headless)
 //   11 Destruction  requested destructions complete: disable and destroy steps, handles empty
 //   12 End of frame end-of-frame waits resume, in the order they began waiting
 //   13 Scene load   a requested scene load completes
+//
+// Systems may run in the phases that have no component steps of their own: Input (after the
+// pointer is sampled), Physics (OnFixedStep, after FixedUpdate), Tweens, Animation, Cameras
+// and particles, Render. The other engine facilities (GraphicsSettings, AudioSystem, the
+// designer data's Content) are systems without phases: per-world state the world owns.
 //
 // Game time is in double-precision seconds. A duration d has elapsed when
 // elapsed + kTimeTolerance >= d. Headless frames last exactly 1/60 s.
@@ -37,6 +49,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,7 +66,10 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/keyboard.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
 #include "engine/core/response_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/scratch.h"
@@ -80,21 +96,58 @@ const char* FramePhaseName(FramePhase phase);
 /// Whether the phase runs in a paused frame (see World::SetPaused).
 [[nodiscard]] bool RunsWhilePaused(FramePhase phase);
 
-/// An engine facility that runs in one or more phases of the frame (tweens, animation,
-/// physics, cameras, the renderer). Systems run in the order they were added.
+/// A set of frame phases.
+class PhaseSet {
+public:
+    constexpr PhaseSet() = default;
+    constexpr PhaseSet(std::initializer_list<FramePhase> phases) {
+        for (FramePhase p : phases) bits_ |= 1u << static_cast<unsigned>(p);
+    }
+    [[nodiscard]] constexpr bool Has(FramePhase phase) const {
+        return (bits_ >> static_cast<unsigned>(phase)) & 1u;
+    }
+    [[nodiscard]] constexpr bool Within(PhaseSet other) const {
+        return (bits_ & ~other.bits_) == 0;
+    }
+
+private:
+    std::uint32_t bits_ = 0;
+};
+
+/// The phases in which systems may run (see the table above).
+inline constexpr PhaseSet kSystemPhases{
+    FramePhase::Input,     FramePhase::Physics,
+    FramePhase::Tweens,    FramePhase::Animation,
+    FramePhase::CamerasAndParticles, FramePhase::Render,
+};
+
+/// An engine facility owned by a world. It declares the phases it runs in when it is made;
+/// the world puts it on the list of each of those phases when it is installed
+/// (World::AddSystem) and calls it there only, in the order systems were installed.
 class WorldSystem {
 public:
+    /// `phases`: where the system runs, within kSystemPhases; none for a system that only
+    /// holds per-world state.
+    explicit WorldSystem(PhaseSet phases = {}) : phases_(phases) {}
     virtual ~WorldSystem() = default;
-    /// Called in every phase of every frame in which the system takes part.
+    WorldSystem(const WorldSystem&) = delete;
+    WorldSystem& operator=(const WorldSystem&) = delete;
+
+    [[nodiscard]] PhaseSet phases() const { return phases_; }
+    /// Called in every frame in each declared phase but Physics.
     virtual void OnPhase(World& world, FramePhase phase) {
         (void)world;
         (void)phase;
     }
-    /// Called once per fixed physics step, after the components' FixedUpdate; `dt` in seconds.
+    /// Called once per fixed physics step when Physics is declared, after the components'
+    /// FixedUpdate; `dt` in seconds.
     virtual void OnFixedStep(World& world, double dt) {
         (void)world;
         (void)dt;
     }
+
+private:
+    PhaseSet phases_;
 };
 
 /// The primary pointer (first touch or left mouse button) in logical pixels: the screen is
@@ -137,8 +190,67 @@ public:
     World& operator=(const World&) = delete;
     ~World();
 
-    /// The world the game runs in (the most recently created one still alive).
-    static World* Current();
+    // --- The current world --------------------------------------------------------------
+
+    /// The world whose code runs on this thread now: the one that is stepping (Step),
+    /// loading a scene at once (LoadSceneNow), running a hook or callback (everything Guard
+    /// runs, so also the creation, enable and destroy steps that Instantiate, SetActive or
+    /// Destroy run outside a frame), being torn down, or made current by a Scope; the
+    /// innermost when they nest. nullptr outside all of these, and never a destroyed world.
+    /// Game code's static entry points resolve through it (T::Instance(), engine::Resources,
+    /// engine::Prefs(), Random::Shared(), Tween::..., Audio::..., the log's world sinks), so
+    /// two worlds, on one thread or on several, never reach each other's state.
+    static World* Current() { return current_; }
+
+    /// Makes `world` current on this thread while alive, then restores the one before: for
+    /// code that runs the game outside its frame (a program's start-up and shutdown, a debug
+    /// hook, a test's body).
+    class Scope {
+    public:
+        explicit Scope(World& world) : previous_(current_) { current_ = &world; }
+        ~Scope() { current_ = previous_; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+    // --- Services -----------------------------------------------------------------------
+    // What game code reaches through the static entry points, owned by this world and torn
+    // down with it, after its scenes and systems.
+
+    /// The world's preference store: the one installed with SetPrefs, or until then an
+    /// in-memory store of the world's own. engine::Prefs() is this of the current world.
+    [[nodiscard]] PrefStore& prefs() { return prefs_ ? *prefs_ : ownPrefs_; }
+    /// Installs the store the world's game uses (the caller keeps it alive while installed;
+    /// nullptr goes back to the world's in-memory store).
+    void SetPrefs(PrefStore* store) { prefs_ = store; }
+    /// The world's random generator (Random::Shared() of the current world).
+    [[nodiscard]] Random& random() { return random_; }
+    /// Sinks told of every record logged while this world is current (the trace's).
+    [[nodiscard]] LogSinks& log() { return log_; }
+
+    /// Per-world state of the layers above the engine (the analytics queue and its observer,
+    /// the observers of channels and levels, the managers' registrations, the stored
+    /// record's read state): one object of each type T, default-made on first use and
+    /// destroyed with the world, the last made first. EnTT's registry context is the model.
+    template <class T>
+    T& Context() {
+        if (T* found = FindContext<T>()) return *found;
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        context_.push_back({std::type_index(typeid(T)), std::move(made)});
+        return ref;
+    }
+    /// The world's object of type T, or nullptr; never makes one.
+    template <class T>
+    [[nodiscard]] T* FindContext() const {
+        for (const ContextEntry& e : context_) {
+            if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.object.get());
+        }
+        return nullptr;
+    }
 
     // --- Frame --------------------------------------------------------------------------
 
@@ -304,23 +416,40 @@ public:
     /// The scene new run-time objects go into.
     [[nodiscard]] Scene& activeScene() { return *scenes_.back(); }
     [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
-    [[nodiscard]] bool IsBuildingScene() const { return building_ != nullptr; }
 
     // --- Systems ------------------------------------------------------------------------
 
+    /// Installs a system: the world owns it and runs it in the phases it declares, after the
+    /// systems installed before it. Install each at start-up, before the first frame; a
+    /// second system of the same type, or one declaring a phase outside kSystemPhases, is a
+    /// programmer error and stops the program.
     template <class T, class... A>
     T& AddSystem(A&&... args) {
+        if (GetSystem<T>()) SystemMisuse(typeid(T), "is installed twice");
         auto system = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *system;
-        systems_.push_back(std::move(system));
+        Install(std::move(system));
         return ref;
     }
+    /// The installed system of type T, or nullptr. Never installs one.
     template <class T>
     [[nodiscard]] T* GetSystem() const {
         for (const auto& s : systems_) {
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         }
         return nullptr;
+    }
+    /// The installed system of type T; its absence is a programmer error (the start-up did
+    /// not install it) and stops the program with a message naming it.
+    template <class T>
+    [[nodiscard]] T& System() const {
+        T* t = GetSystem<T>();
+        if (!t) SystemMisuse(typeid(T), "is not installed on this world");
+        return *t;
+    }
+    /// The systems of a phase, in the order they run.
+    [[nodiscard]] const std::vector<WorldSystem*>& systemsOf(FramePhase phase) const {
+        return phaseSystems_[static_cast<std::size_t>(phase)];
     }
 
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
@@ -334,6 +463,7 @@ public:
     /// the caller goes on. The boundary for every hook, callback and routine step.
     template <class F>
     void Guard(const Handled& who, const char* hook, F&& f) {
+        Scope current(*this);
         try {
             f();
         } catch (const std::exception& e) {
@@ -353,6 +483,10 @@ private:
     friend class GameObject;
     friend class Component;
 
+    struct ContextEntry {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
     struct SceneEntry {
         std::string name;
         SceneBuilder builder;
@@ -364,24 +498,25 @@ private:
         double seconds;
     };
 
-    // Phases, in frame order.
-    void RunInputPhase();
-    void RunStartPhase();
-    void RunPhysicsPhase();
-    void RunUpdatePhase();
-    void RunRoutinePhase();
-    void RunSystemPhase(FramePhase phase);
-    void RunLateUpdatePhase();
-    void RunDestructionPhase();
-    void RunEndOfFramePhase();
-    void RunSceneLoadPhase();
+    // The stages of the frame, in order (see Step).
+    void SamplePointer();
+    void RunStartSteps();
+    void RunFixedSteps();
+    void RunFrameSteps(FramePhase phase);
+    void ResumeRoutines();
+    void CompleteDelayedDestroys();
+    void RunSystems(FramePhase phase);
+    void CompleteDestructions();
+    void CompletePendingLoad();
+
+    void Install(std::unique_ptr<WorldSystem> system);
+    [[noreturn]] static void SystemMisuse(std::type_index type, const char* what);
 
     // Lifecycle plumbing.
     void Register(Component& c);
     void AwakeComponent(Component& c);
     void UpdateLive(Component& c);
     void OnHierarchyChanged(GameObject& object, bool nowActive);
-    void RequestDestroy(GameObject& object);
     void MarkDestroyed(GameObject& object);
     void CompleteDestruction(std::vector<GameObject*>& objects,
                              std::vector<Component*>& components);
@@ -397,9 +532,10 @@ private:
     static void MoveToScene(GameObject& object, Scene* scene);
     [[nodiscard]] GameObject* FindObject(
         const std::function<bool(const GameObject&)>& match) const;
-    /// Takes components going away out of the lists (they have pendingDelete_ set).
-    // Runs the disable steps, then the destroy steps, of components about to be deleted.
+    /// Runs the disable steps, then the destroy steps, of components about to be deleted, and
+    /// marks them pendingDelete_.
     void RetireComponents(const std::vector<Component*>& all);
+    /// Takes components going away out of the lists (they have pendingDelete_ set).
     void RemoveFromLists(const std::vector<Component*>& gone);
     GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene& scene,
                           RefRemapper& remap, std::vector<GameObject*>& created);
@@ -419,7 +555,6 @@ private:
     [[nodiscard]] bool IsFindable(const Component& c) const;
     [[nodiscard]] bool IsFindable(const GameObject& o) const;
     void LogHookException(const Handled& who, const char* hook, const char* what);
-    void SetPhase(FramePhase phase);
 
     // Time.
     std::uint64_t frame_ = 0;
@@ -486,10 +621,19 @@ private:
     std::optional<int> pendingLoad_;
     std::set<std::string> persistentCreated_;  // "<build index>/<object name>"
 
-    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;  // installation order
+    std::array<std::vector<WorldSystem*>, kFramePhaseCount> phaseSystems_;
     TransformListener* transformListener_ = nullptr;
     RoutineScheduler routines_;
     std::array<std::int64_t, kFramePhaseCount> phaseNs_{};
+
+    // Services.
+    static inline thread_local World* current_ = nullptr;
+    MemoryPrefStore ownPrefs_;
+    PrefStore* prefs_ = nullptr;
+    Random random_;
+    LogSinks log_;
+    std::vector<ContextEntry> context_;
 };
 
 }  // namespace engine

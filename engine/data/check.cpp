@@ -47,6 +47,7 @@ std::vector<std::string> CheckContent(const FileSource& source, const ContentChe
     std::vector<std::string> errors;
     {
         World world;
+        World::Scope current(world);
         // The source outlives the check; the shared pointer only borrows it.
         Content& content = Content::Attach(
             world, std::shared_ptr<const FileSource>(&source, [](const FileSource*) {}));

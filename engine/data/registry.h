@@ -208,7 +208,10 @@ class ClassBuilder;
 
 class TypeRegistry {
 public:
-    /// The process-wide registry.
+    /// The process-wide registry. It stays one for the process because what it holds is
+    /// the program's own code (classes, their fields and operations), the same for every
+    /// world: it is filled once at start-up, before any world loads, and only read after,
+    /// so worlds on several threads may share it.
     static TypeRegistry& Get();
 
     /// Registers a component class (T derives from engine::Component).

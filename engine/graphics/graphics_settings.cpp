@@ -7,8 +7,7 @@
 namespace engine {
 
 GraphicsSettings& GraphicsSettings::Of(World& world) {
-    if (auto* existing = world.GetSystem<GraphicsSettings>()) return *existing;
-    return world.AddSystem<GraphicsSettings>();
+    return world.System<GraphicsSettings>();
 }
 
 Color GraphicsSettings::SkyColor(float height) const {

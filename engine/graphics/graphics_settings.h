@@ -1,6 +1,6 @@
 #pragma once
 // The world's look: the sky material, the fog, the ambient light, and the lights that are on.
-// One per world, added on first use; the renderer reads it every frame.
+// One per world, installed at start-up; the renderer reads it every frame.
 //
 //   auto& look = engine::GraphicsSettings::Of(world);
 //   look.SetSkyMaterial(level.skybox);        // a level sets its sky when it loads
@@ -27,7 +27,7 @@ class Light;
 
 class GraphicsSettings : public WorldSystem {
 public:
-    /// The world's settings, added to it on first use.
+    /// The world's settings (installed at start-up); they run in no phase.
     static GraphicsSettings& Of(World& world);
 
     // --- Sky -----------------------------------------------------------------------------

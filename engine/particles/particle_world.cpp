@@ -7,12 +7,11 @@
 namespace engine {
 
 ParticleWorld& ParticleWorld::Of(World& world) {
-    if (auto* existing = world.GetSystem<ParticleWorld>()) return *existing;
-    return world.AddSystem<ParticleWorld>();
+    return world.System<ParticleWorld>();
 }
 
 void ParticleWorld::OnPhase(World& world, FramePhase phase) {
-    if (phase != FramePhase::CamerasAndParticles) return;
+    (void)phase;
     const std::uint64_t frame = world.frameCount();
     const double dt = world.deltaTimeExact();
     // Simulation calls no game code, so the list cannot change under this loop; systems that

@@ -7,7 +7,7 @@
 //       for (const engine::Particle& p : s->particles()) Draw(p.position, p.size, p.color);
 //
 // Systems join when they are enabled and leave when they are disabled or their destruction is
-// requested; the world is added to a World the first time a system needs it.
+// requested; the world's start-up installs the simulation.
 
 #include <cstddef>
 #include <vector>
@@ -20,7 +20,10 @@ class ParticleSystem;
 
 class ParticleWorld : public WorldSystem {
 public:
-    /// The world's particle simulation, added to it on first use.
+    /// Runs in the cameras and particles phase.
+    ParticleWorld() : WorldSystem({FramePhase::CamerasAndParticles}) {}
+
+    /// The world's particle simulation (installed at start-up).
     static ParticleWorld& Of(World& world);
 
     /// Runs in FramePhase::CamerasAndParticles: simulates every live system that has

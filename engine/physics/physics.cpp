@@ -44,9 +44,10 @@ std::size_t ToColliders(const PhysicsSystem& system, const std::vector<physics::
     return out.size();
 }
 
-// Query results pass through here before they become components; kept to avoid allocating.
+// Query results pass through here before they become components; kept to avoid allocating,
+// one per thread, so worlds on other threads can query at the same time.
 std::vector<physics::ColliderId>& Scratch() {
-    static std::vector<physics::ColliderId> ids;
+    static thread_local std::vector<physics::ColliderId> ids;
     return ids;
 }
 

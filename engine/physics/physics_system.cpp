@@ -28,12 +28,11 @@ Rigidbody& RigidbodyOf(std::uint64_t user) {
 }  // namespace
 
 PhysicsSystem& PhysicsSystem::Of(World& world) {
-    if (auto* s = world.GetSystem<PhysicsSystem>()) return *s;
-    return world.AddSystem<PhysicsSystem>(world);
+    return world.System<PhysicsSystem>();
 }
 
 PhysicsSystem::PhysicsSystem(World& world, const physics::WorldSettings& settings)
-    : world_(world), physics_(settings) {
+    : WorldSystem({FramePhase::Physics}), world_(world), physics_(settings) {
     world_.SetTransformListener(this);
 }
 

@@ -41,8 +41,8 @@
 // Contacts are delivered to the collider's own object, not to the object of the body it
 // belongs to when that is an ancestor.
 //
-// The system adds itself to a world on first use (PhysicsSystem::Of); the engine installs it
-// with the other facilities (engine::InstallEngineSystems). A step allocates nothing once its
+// The engine installs the system with the other facilities (engine::InstallEngineSystems);
+// PhysicsSystem::Of finds it. A step allocates nothing once its
 // lists have grown to the level's needs.
 
 #include <cstdint>
@@ -64,7 +64,8 @@ class Rigidbody;
 
 class PhysicsSystem final : public WorldSystem, private TransformListener {
 public:
-    /// The world's physics system, added to it (with default settings) if it has none yet.
+    /// The world's physics system (installed at start-up). It runs in the physics phase:
+    /// OnFixedStep, once per fixed step.
     static PhysicsSystem& Of(World& world);
 
     explicit PhysicsSystem(World& world, const physics::WorldSettings& settings = {});

@@ -38,7 +38,7 @@ public:
     PrefsFolder(const PrefsFolder&) = delete;
     PrefsFolder& operator=(const PrefsFolder&) = delete;
 
-    /// The store to install (SetPrefs): the file's, or the one in memory.
+    /// The store to install (World::SetPrefs): the file's, or the one in memory.
     [[nodiscard]] PrefStore& store() { return file_ ? static_cast<PrefStore&>(*file_) : memory_; }
     /// The file's store, or nullptr when the game plays from memory.
     [[nodiscard]] SqlitePrefStore* file() const { return file_.get(); }

@@ -327,12 +327,12 @@ bool FrameRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) {
 // --- RenderSystem --------------------------------------------------------------------------------
 
 RenderSystem& RenderSystem::Of(World& world) {
-    if (auto* existing = world.GetSystem<RenderSystem>()) return *existing;
-    return world.AddSystem<RenderSystem>();
+    return world.System<RenderSystem>();
 }
 
 void RenderSystem::OnPhase(World& world, FramePhase phase) {
-    if (phase == FramePhase::Render && renderer_) renderer_->Render(world);
+    (void)phase;
+    if (renderer_) renderer_->Render(world);
 }
 
 }  // namespace engine

@@ -173,7 +173,10 @@ private:
 /// phase; with none attached the phase draws nothing.
 class RenderSystem : public WorldSystem {
 public:
-    /// The world's render system, added to it on first use.
+    /// Runs in the render phase.
+    RenderSystem() : WorldSystem({FramePhase::Render}) {}
+
+    /// The world's render system (installed at start-up: `world.AddSystem<RenderSystem>()`).
     static RenderSystem& Of(World& world);
 
     /// The renderer to draw with from the next render phase on (nullptr: none). The caller

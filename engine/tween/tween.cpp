@@ -111,12 +111,11 @@ void TweenHandle::Kill(bool complete) {
 
 // --- TweenSystem ---------------------------------------------------------------------------
 
-TweenSystem::TweenSystem(World& world) : world_(world) {}
+TweenSystem::TweenSystem(World& world) : WorldSystem({FramePhase::Tweens}), world_(world) {}
 TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Of(World& world) {
-    if (auto* s = world.GetSystem<TweenSystem>()) return *s;
-    return world.AddSystem<TweenSystem>(world);
+    return world.System<TweenSystem>();
 }
 
 TweenSystem::Record& TweenSystem::At(std::uint32_t slot) const {
@@ -371,7 +370,7 @@ void TweenSystem::ReleaseEnded() {
 }
 
 void TweenSystem::OnPhase(World& world, FramePhase phase) {
-    if (phase != FramePhase::Tweens) return;
+    (void)phase;
     ReleaseEnded();
     const std::uint64_t frame = world.frameCount();
     const double dt = world.deltaTimeExact();
@@ -419,7 +418,9 @@ TweenSystem* CurrentTweens() {
         Log::Error("engine", "Tween: there is no world to run tweens in");
         return nullptr;
     }
-    return &TweenSystem::Of(*world);
+    auto* tweens = world->GetSystem<TweenSystem>();
+    if (!tweens) Log::Error("engine", "Tween: the world has no tween system");
+    return tweens;
 }
 }  // namespace
 

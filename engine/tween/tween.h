@@ -75,8 +75,8 @@ private:
     std::uint32_t generation_ = 0;
 };
 
-/// The world's tweens. Added to a world on first use by the Tween functions below, or by
-/// `world.AddSystem<TweenSystem>(world)`.
+/// The world's tweens, run in the tweens phase. Installed at start-up
+/// (`world.AddSystem<TweenSystem>(world)`, which InstallEngineSystems does).
 class TweenSystem : public WorldSystem {
 public:
     explicit TweenSystem(World& world);
@@ -84,7 +84,7 @@ public:
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
 
-    /// The world's tween system, added to it if it has none yet.
+    /// The world's tween system (installed at start-up).
     static TweenSystem& Of(World& world);
 
     /// A float from `get()` (read now) to `to`, handed to `set` each frame. `seconds` of game

@@ -13,8 +13,7 @@
 namespace engine {
 
 UISystem& UISystem::Of(World& world) {
-    if (auto* s = world.GetSystem<UISystem>()) return *s;
-    return world.AddSystem<UISystem>(world);
+    return world.System<UISystem>();
 }
 
 Button* UISystem::pressedButton() const {
@@ -41,8 +40,8 @@ void UISystem::OnPhase(World& world, FramePhase phase) {
         DeliverShortcutKeys();
         DriveKeyPointer();
         DeliverPointer();
-    } else if (phase == FramePhase::CamerasAndParticles) {
-        Layout();
+    } else {
+        Layout();  // cameras and particles: what moved this frame, for the renderer
     }
 }
 

@@ -9,7 +9,7 @@
 // pointer() does not report it, so nothing else in the game takes it for its own (a run's
 // start, a drag); it reads the raw pointer itself. A press area captures nothing. In the camera phase (after
 // the late update) it lays out again, so the renderer sees elements moved this frame where
-// they are. UI components add the system to the world when they are first enabled.
+// they are. The world's start-up installs the system (InstallEngineSystems).
 //
 // Hit-testing: the pointer targets are the enabled images and labels whose raycastTarget is
 // set, buttons and press areas, on objects active in the hierarchy. The topmost one whose
@@ -61,9 +61,12 @@ struct KeyPointerSettings {
 
 class UISystem : public WorldSystem {
 public:
-    explicit UISystem(World& world) : world_(world) {}
+    /// Runs in the input phase (layout, then the pointer's events) and in the cameras and
+    /// particles phase (layout again).
+    explicit UISystem(World& world)
+        : WorldSystem({FramePhase::Input, FramePhase::CamerasAndParticles}), world_(world) {}
 
-    /// The world's UI system, added to it if it has none yet.
+    /// The world's UI system (installed at start-up).
     static UISystem& Of(World& world);
 
     /// Lays out every canvas now (the frame does it twice on its own).

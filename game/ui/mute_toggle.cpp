@@ -9,9 +9,11 @@
 
 namespace {
 
-// Marks a world whose mute toggle has read the stored setting; it lives as long as the world
-// (one run of the game), across scene loads. It takes part in no phase.
-class StoredMuteRead : public engine::WorldSystem {};
+// Whether a world's mute toggle has read the stored setting; it lives as long as the world
+// (one run of the game), across scene loads.
+struct StoredMuteRead {
+    bool read = false;
+};
 
 engine::Mixer& MixerOf(engine::World& world) {
     return engine::AudioSystem::Of(world).mixer();
@@ -20,8 +22,8 @@ engine::Mixer& MixerOf(engine::World& world) {
 }  // namespace
 
 void MuteToggle::Start() {
-    if (!world().GetSystem<StoredMuteRead>()) {
-        world().AddSystem<StoredMuteRead>();
+    if (StoredMuteRead& stored = world().Context<StoredMuteRead>(); !stored.read) {
+        stored.read = true;
         LoadStoredSetting();
     }
     Show();

@@ -3,7 +3,9 @@
 // the whole scene, reached anywhere through T::Instance().
 //
 // The first manager created (or found by Instance() before any was created) is the one;
-// a later duplicate destroys its own scene object. Every manager's LateAwake runs once, at
+// a later duplicate destroys its own scene object. The registration belongs to the world
+// (engine::World::Context), so each world has its own managers; Instance() answers for the
+// current world (engine::World::Current()). Every manager's LateAwake runs once, at
 // the end of the frame in which it was created, after everything created in that frame has
 // been set up; a destroyed duplicate's never does.
 
@@ -18,13 +20,16 @@ namespace Quorrin::Utility {
 template <class T>
 class Singleton : public engine::Component {
 public:
-    /// The registered manager; while none is registered (or it was destroyed), the first
-    /// active one in the loaded scenes, which becomes registered; nullptr if there is none.
+    /// The current world's registered manager; while none is registered (or it was
+    /// destroyed), the first active one in the world's loaded scenes, which becomes
+    /// registered; nullptr if there is none, or no current world.
     static T* Instance() {
+        engine::World* world = engine::World::Current();
+        if (!world) return nullptr;
+        engine::Ref<T>& instance = world->Context<Registered>().instance;
         T* current = instance.Get();
         if (!current || current->IsDestroyed()) {
-            engine::World* world = engine::World::Current();
-            instance = engine::Ref<T>(world ? world->FindObjectOfType<T>() : nullptr);
+            instance = engine::Ref<T>(world->FindObjectOfType<T>());
             current = instance.Get();
         }
         return current;
@@ -33,11 +38,13 @@ public:
     /// Creation step: registers this manager or removes it as a duplicate, then schedules
     /// LateAwake for the end of the frame.
     void Awake() override {
+        engine::World& w = world();
+        engine::Ref<T>& instance = w.Context<Registered>().instance;
         T* current = instance.Get();
         if (!current || current->IsDestroyed()) {
             instance = engine::Ref<T>(static_cast<T*>(this));
         } else if (current != this) {
-            world().Destroy(gameObject());  // silently; its late routine will not start
+            w.Destroy(gameObject());  // silently; its late routine will not start
         }
         StartRoutine(LateAwakeCall());
     }
@@ -45,10 +52,12 @@ public:
     /// Runs once at the end of the creation frame; empty here.
     virtual void LateAwake() {}
 
-protected:
-    static inline engine::Ref<T> instance;
-
 private:
+    // The world's manager of type T.
+    struct Registered {
+        engine::Ref<T> instance;
+    };
+
     engine::Routine LateAwakeCall() {
         co_await engine::EndOfFrame{};
         LateAwake();

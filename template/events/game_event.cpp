@@ -2,15 +2,16 @@
 
 #include <utility>
 
+#include "engine/core/world.h"
 #include "template/events/game_event_listener.h"
 
 using Quorrin::Utility::GameEventListener;
 
 namespace {
-GameEvent::RaiseObserver& Observer() {
-    static GameEvent::RaiseObserver observer;
-    return observer;
-}
+// The raise observer of a world.
+struct RaiseObserverOf {
+    GameEvent::RaiseObserver observer;
+};
 // The payload listeners of a plain raise receive.
 const TVariable& EmptyPayload() {
     static const TVariable empty;
@@ -18,10 +19,14 @@ const TVariable& EmptyPayload() {
 }
 }  // namespace
 
-void GameEvent::SetRaiseObserver(RaiseObserver observer) { Observer() = std::move(observer); }
+void GameEvent::SetRaiseObserver(engine::World& world, RaiseObserver observer) {
+    world.Context<RaiseObserverOf>().observer = std::move(observer);
+}
 
 void GameEvent::NotifyObserver(const TVariable* payload) const {
-    if (const auto& observer = Observer()) observer(*this, payload);
+    engine::World* world = engine::World::Current();
+    const RaiseObserverOf* of = world ? world->FindContext<RaiseObserverOf>() : nullptr;
+    if (of && of->observer) of->observer(*this, payload);
 }
 
 void GameEvent::Raise() {

@@ -18,6 +18,10 @@
 #include "engine/core/response_list.h"
 #include "template/core/tvariable.h"
 
+namespace engine {
+class World;
+}
+
 namespace Quorrin::Utility {
 class GameEventListener;
 }
@@ -43,10 +47,11 @@ public:
     /// Registered listeners, counting each registration.
     [[nodiscard]] std::size_t ListenerCount() const;
 
-    /// Called at the start of every raise of every channel (the program's trace uses it);
-    /// `payload` is null for a plain raise.
+    /// Called at the start of every raise of every channel while `world` is current (the
+    /// program's trace uses it); `payload` is null for a plain raise. The observer belongs to
+    /// the world; an empty function removes it.
     using RaiseObserver = std::function<void(const GameEvent& channel, const TVariable* payload)>;
-    static void SetRaiseObserver(RaiseObserver observer);
+    static void SetRaiseObserver(engine::World& world, RaiseObserver observer);
 
 protected:
     void NotifyObserver(const TVariable* payload) const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/data/content.h"
 
 namespace Quorrin::Managers {
@@ -9,13 +10,15 @@ namespace Quorrin::Managers {
 using Quorrin::Scriptable::Level;
 
 namespace {
-LevelManager::LevelObserver& Observer() {
-    static LevelManager::LevelObserver observer;
-    return observer;
-}
+// The level observer of a world.
+struct LevelObserverOf {
+    LevelManager::LevelObserver observer;
+};
 }  // namespace
 
-void LevelManager::SetLevelObserver(LevelObserver observer) { Observer() = std::move(observer); }
+void LevelManager::SetLevelObserver(engine::World& world, LevelObserver observer) {
+    world.Context<LevelObserverOf>().observer = std::move(observer);
+}
 
 void LevelManager::TryGetLevelCount() {
     levelCount = static_cast<std::int32_t>(engine::Resources::LoadAll<Level>(LevelFolderPath()).size());
@@ -44,7 +47,8 @@ void LevelManager::LoadLevel(Level* level) {
         return;
     }
     createdLevelObject = engine::Ref<engine::GameObject>(level->InitializeLevel());
-    if (createdLevelObject && Observer()) Observer()(*level);
+    const LevelObserverOf* of = world().FindContext<LevelObserverOf>();
+    if (createdLevelObject && of && of->observer) of->observer(*level);
 }
 
 void LevelManager::UnloadLevelObject() {

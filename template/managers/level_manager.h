@@ -49,9 +49,10 @@ public:
         return level && !level->IsDestroyed() ? level : nullptr;
     }
 
-    /// Called after every level instantiation (the program's trace uses it).
+    /// Called after every level instantiation in `world` (the program's trace uses it). The
+    /// observer belongs to the world; an empty function removes it.
     using LevelObserver = std::function<void(const Quorrin::Scriptable::Level&)>;
-    static void SetLevelObserver(LevelObserver observer);
+    static void SetLevelObserver(engine::World& world, LevelObserver observer);
 
     // Designer-set.
     std::string levelFolderPath;

@@ -14,6 +14,7 @@
 #include "engine/core/text.h"
 #include "engine/core/utc_stamp.h"
 #include "engine/data/json_text.h"
+#include "engine/core/world.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 
@@ -23,14 +24,23 @@ namespace {
 
 using json = nlohmann::json;
 
-// A failed write is reported once until the store works again, so a full disk does not
-// flood the log while the game plays on from memory.
-bool gWriteFailureReported = false;
+// What the save manager remembers between calls, per world (its store is the world's).
+struct StoreState {
+    // A failed write is reported once until the store works again, so a full disk does not
+    // flood the log while the game plays on from memory.
+    bool writeFailureReported = false;
+    // Keys whose last read failed. Whatever the game holds for such a key stands in for a
+    // record it could not see, so nothing is written under it until a read succeeds. Load
+    // sets or clears the state of its key.
+    std::set<std::string> unread;
+};
 
-// Keys whose last read failed. Whatever the game holds for such a key stands in for a record
-// it could not see, so nothing is written under it until a read succeeds. Load sets or clears
-// the state of its key.
-std::set<std::string> gUnread;
+// The current world's; none outside every world (where the store refuses everything, and
+// nothing is remembered).
+StoreState* State() {
+    engine::World* world = engine::World::Current();
+    return world ? &world->Context<StoreState>() : nullptr;
+}
 
 // nlohmann keeps numbers as doubles; a float's own double (0.1f is 0.10000000149...) would
 // be written with all its digits. Going through the float's shortest text writes "0.1".
@@ -168,10 +178,11 @@ void SaveManager::Save(const std::string& _name, SaveData* _data) {
         _data = manager->gameData->saveData.get();
     }
     engine::PrefStore& prefs = engine::Prefs();
-    if (gUnread.count(_name) != 0) {
+    StoreState* state = State();
+    if (state && state->unread.count(_name) != 0) {
         engine::Result<std::optional<std::string>> read = prefs.Read(_name);
         if (!read) return;  // still unreadable: the record stays in memory (Load said so)
-        gUnread.erase(_name);
+        state->unread.erase(_name);
         if (const std::optional<std::string>& text = read.value()) {
             if (std::optional<SaveData> stored = FromText(*text)) {
                 _data->saves = std::move(stored->saves);
@@ -186,9 +197,9 @@ void SaveManager::Save(const std::string& _name, SaveData* _data) {
     }
     engine::Result<void> stored = prefs.Set(_name, ToText(*_data));
     if (stored) {
-        gWriteFailureReported = false;
-    } else if (!gWriteFailureReported) {
-        gWriteFailureReported = true;
+        if (state) state->writeFailureReported = false;
+    } else if (!state || !state->writeFailureReported) {
+        if (state) state->writeFailureReported = true;
         engine::Log::Error("save", "Could not store the record \"" + _name + "\" (" +
                                        stored.error() +
                                        "); progress is kept for this session only");
@@ -200,13 +211,13 @@ std::shared_ptr<SaveData> SaveManager::Load(const std::string& _name) {
     engine::Result<std::optional<std::string>> read = prefs.Read(_name);
     if (!read) read = prefs.Read(_name);  // a one-off failure costs the player nothing
     if (!read) {
-        gUnread.insert(_name);
+        if (StoreState* state = State()) state->unread.insert(_name);
         engine::Log::Error("save", "The stored record \"" + _name + "\" cannot be read (" +
                                        read.error() +
                                        "); the game plays from memory and stores nothing there "
                                        "until it can be read");
     } else {
-        gUnread.erase(_name);
+        if (StoreState* state = State()) state->unread.erase(_name);
         if (const std::optional<std::string>& text = read.value()) {
             if (std::optional<SaveData> data = FromText(*text)) {
                 return std::make_shared<SaveData>(std::move(*data));

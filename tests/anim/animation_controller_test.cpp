@@ -24,6 +24,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/anim/anim_fixture.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -58,7 +59,7 @@ protected:
     float Z() const { return frontLeft.transform().localPosition().z; }
 
     test::LogCapture warnings;
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world};
     GameObject& dog = world.CreateObject("Dog");
     GameObject& legs = world.CreateObject("Legs", &dog);
@@ -80,7 +81,7 @@ TEST_F(ControllerTest, TriggerChangesStateAndPoseInTheFramesAnimationPhase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World w;
+        engine::test::EngineWorld w;
         HeadlessDriver d(w);
         GameObject& root = w.CreateObject("Dog");
         GameObject& leg = w.CreateObject("FrontLeft", &root);

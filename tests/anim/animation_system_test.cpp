@@ -33,6 +33,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/anim/anim_fixture.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,7 @@ protected:
     void Step(int frames = 1) { driver.Step(frames); }
 
     test::LogCapture warnings;
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world};
     GameObject* mainCamera = nullptr;
     GameObject* camera = nullptr;
@@ -264,7 +265,7 @@ TEST_F(CullingTest, RigMovedIntoReachIsPosedWithinARoundOfPositionReads) {
 // order. A controller enabled again goes to the end; leaving ones keep the others' order,
 // also once the gaps they leave are squeezed out.
 TEST(AnimationSystemTest, ControllersEvaluateInTheOrderTheyWereEnabled) {
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver(world);
     GameObject& part = world.CreateObject("Part");
     std::vector<AnimationController*> controllers;

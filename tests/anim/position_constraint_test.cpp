@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/anim/anim_fixture.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -28,7 +29,7 @@ protected:
         constraint->target = &rig;
     }
 
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world};
     GameObject& rig = world.CreateObject("BackRig");
     GameObject& body = world.CreateObject("Body");
@@ -89,7 +90,7 @@ TEST_F(ConstraintTest, DoesNothingWithoutALiveTargetOrWhenDisabled) {
                           {3, "the constraint is disabled"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World w;
+        engine::test::EngineWorld w;
         HeadlessDriver d(w);
         GameObject& target = w.CreateObject("Target");
         target.transform().SetPosition({5.0f, 5.0f, 5.0f});

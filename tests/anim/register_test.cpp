@@ -14,6 +14,7 @@
 #include "engine/data/content.h"
 #include "engine/data/file_source.h"
 #include "engine/data/registry.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 void RegisterAnimTypes(data::TypeRegistry& r);
@@ -53,7 +54,7 @@ TEST(AnimDesignerData, TemplateWithControllerClipsAndConstraintPlays) {
                  "spacing": 5, "offset": [0, -0.4, 0]}],
              "children": [{"name": "Pair", "active": false}]}]})");
 
-    World world;
+    engine::test::EngineWorld world;
     data::Content& content = data::Content::Attach(world, files);
     content.SetLogging(false);
     auto dogTemplate = content.LoadTemplate("templates/Dog");

@@ -78,11 +78,10 @@ Piece Poop(const std::string& name, float x, float z) {
 class BotTest : public ::testing::Test {
 protected:
     BotTest() {
-        engine::SetPrefs(&prefs_);
+        world.SetPrefs(&prefs_);
         engine::InstallEngineSystems(world);
         bot.SetRecorder([this](const engine::PointerScriptEvent& e) { events.push_back(e); });
     }
-    ~BotTest() override { engine::SetPrefs(nullptr); }
 
     /// The dog as the template builds it, cut to what steering needs: the root runs forward
     /// (10 units/s), the back rig follows the drag (swerve 14 per screen width, smoothing 18),
@@ -185,6 +184,7 @@ protected:
     }
 
     engine::test::LogCapture log;
+    engine::MemoryPrefStore prefs_;  // before the world, which uses it to its end
     engine::World world;
     engine::HeadlessDriver driver{world};
     Autopilot bot{world};
@@ -196,7 +196,6 @@ protected:
     std::set<std::string> touched;
 
 private:
-    engine::MemoryPrefStore prefs_;
     engine::GameObject* canvas_ = nullptr;
 };
 

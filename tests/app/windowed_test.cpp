@@ -20,6 +20,7 @@
 #include "engine/data/content.h"
 #include "engine/data/registry.h"
 #include "engine/engine.h"
+#include "engine/render/render_system.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/window.h"
 #include "engine/ui/canvas.h"
@@ -28,6 +29,7 @@
 #include "game/register.h"
 #include "template/register.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/support/engine_world.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder"
@@ -82,7 +84,8 @@ void Backdrop(engine::World& world, unsigned rgb) {
 
 TEST(RunWindowedTest, PlaysFramesFeedsTheScreenAndWritesTheLastFrame) {
     TempFolder folder;
-    engine::World world;
+    engine::test::EngineWorld world;
+    world.AddSystem<engine::RenderSystem>();
     Backdrop(world, 0x7BC8F6);
     int calls = 0;
     WindowOptions options;
@@ -107,7 +110,8 @@ TEST(RunWindowedTest, PlaysFramesFeedsTheScreenAndWritesTheLastFrame) {
 }
 
 TEST(RunWindowedTest, TheFrameCallbackStopsTheLoop) {
-    engine::World world;
+    engine::test::EngineWorld world;
+    world.AddSystem<engine::RenderSystem>();
     WindowOptions options;
     options.offscreen = true;
     options.width = 54;
@@ -118,7 +122,8 @@ TEST(RunWindowedTest, TheFrameCallbackStopsTheLoop) {
 }
 
 TEST(RunWindowedTest, ABeforeFrameCallbackCanDriveThePointer) {
-    engine::World world;
+    engine::test::EngineWorld world;
+    world.AddSystem<engine::RenderSystem>();
     WindowOptions options;
     options.offscreen = true;
     options.width = 108;
@@ -156,7 +161,8 @@ TEST(GameAreaTest, AWideScreenPlaysInACentredPortraitColumn) {
 // beside it, and the world's screen is the column.
 TEST(RunWindowedTest, ALandscapeWindowShowsTheGameInAColumn) {
     TempFolder folder;
-    engine::World world;
+    engine::test::EngineWorld world;
+    world.AddSystem<engine::RenderSystem>();
     Backdrop(world, 0x7BC8F6);
     WindowOptions options;
     options.offscreen = true;
@@ -194,6 +200,7 @@ TEST(RenderScreenshotOffscreenTest, TheShippedTitleSceneDraws) {
     engine::World world;
     world.SetScreenSize(1080, 1920);
     engine::InstallEngineSystems(world);
+    world.AddSystem<engine::RenderSystem>();
     auto& content = engine::data::Content::Attach(
         world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
     ASSERT_TRUE(content.RegisterBuildScenes());

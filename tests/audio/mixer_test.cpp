@@ -304,6 +304,7 @@ TEST(AudioTest, PlayFindsTheMixerThroughTheWorld) {
     test::LogCapture log;
     World world;
     auto& audio = world.AddSystem<AudioSystem>(44100);
+    World::Scope current(world);  // what game code calls finds this world
     EXPECT_EQ(&AudioSystem::Of(world), &audio);
     EXPECT_EQ(audio.mixer().sampleRate(), 44100);
 
@@ -332,13 +333,12 @@ TEST(AudioTest, PlayFindsTheMixerThroughTheWorld) {
     EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"Unknown sound \"meow\""});
 }
 
-TEST(AudioTest, WithoutAPlatformTheFirstPlayAddsASilentMixer) {
+TEST(AudioTest, WithoutAPlatformTheMixerIsSilentAndUnknownNamesStillWarn) {
     test::LogCapture log;
     World world;
-    ASSERT_EQ(world.GetSystem<AudioSystem>(), nullptr);
+    world.AddSystem<AudioSystem>();
+    EXPECT_EQ(AudioSystem::Of(world).mixer().sampleRate(), 48000);
     Audio::Play(world, "hit");
-    ASSERT_NE(world.GetSystem<AudioSystem>(), nullptr);
-    EXPECT_EQ(world.GetSystem<AudioSystem>()->mixer().sampleRate(), 48000);
     Audio::Play(world, "growl");
     EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"Unknown sound \"growl\""})
         << "unknown names warn headless too";

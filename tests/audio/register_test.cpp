@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/data/load_context.h"
 #include "engine/data/registry.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 void RegisterAudioTypes(data::TypeRegistry& r);
@@ -27,7 +28,7 @@ TEST(AudioRegisterTest, ASoundEffectLoadsAndPlaysByName) {
     const data::ClassInfo* info = registry.FindClass("SoundEffect");
     ASSERT_NE(info, nullptr);
 
-    World world;
+    engine::test::EngineWorld world;
     GameObject& o = world.CreateObject("Finish");
     o.SetActive(false);
     auto* effect = o.AddComponent<SoundEffect>();

@@ -15,6 +15,7 @@
 #include "engine/core/headless.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "tests/support/engine_world.h"
 #include "tests/support/test_world.h"
 
 namespace engine::test {
@@ -31,7 +32,7 @@ private:
     std::function<void()> f_;
 };
 
-class CameraTest : public TestWorld {
+class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mainCamera = &world.CreateObject("Main Camera");
@@ -47,6 +48,11 @@ protected:
         return object.AddComponent<VirtualCamera>();
     }
 
+    void Step(int frames = 1) { driver.Step(frames); }
+
+    LogCapture log;
+    engine::test::EngineWorld world;
+    HeadlessDriver driver{world};
     GameObject* mainCamera = nullptr;
     CameraBrain* brain = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/camera/camera_system.h"
 #include "tests/camera/camera_fixture.h"
+#include "tests/support/engine_world.h"
 
 namespace engine::test {
 namespace {
@@ -74,7 +75,7 @@ class FollowDamping : public ::testing::TestWithParam<double> {};
 TEST_P(FollowDamping, LagsPerAxisIndependentlyOfTheFrameRateAndConverges) {
     const double frameTime = GetParam();
     LogCapture log;
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver(world, frameTime);
     world.CreateObject("Main Camera").AddComponent<CameraBrain>();
     GameObject& dog = world.CreateObject("Dog");
@@ -202,7 +203,7 @@ protected:
 
     double frameTime_ = GetParam();
     LogCapture log;
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world, frameTime_};
     GameObject* head = nullptr;
     GameObject* tail = nullptr;

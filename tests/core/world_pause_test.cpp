@@ -18,6 +18,7 @@ using Strings = std::vector<std::string>;
 // Notes the phases it is called in, and runs an action in the input phase.
 class PhaseLog : public WorldSystem {
 public:
+    PhaseLog() : WorldSystem(kSystemPhases) {}
     void OnPhase(World& world, FramePhase phase) override {
         (void)world;
         phases.push_back(FramePhaseName(phase));

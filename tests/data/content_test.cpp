@@ -5,6 +5,7 @@
 
 #include "data_fixture.h"
 #include "engine/core/headless.h"
+#include "tests/support/engine_world.h"
 
 namespace data_test {
 namespace {
@@ -172,7 +173,8 @@ TEST_F(SceneLoad, OverridesReachIntoACopysOwnObjects) {
 
 TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
     auto counting = std::make_shared<CountingSource>(files);
-    Content& c = Content::Attach(*world, counting);  // a second content over the counting source
+    engine::World second;  // a world of its own: one content per world
+    Content& c = Content::Attach(second, counting);  // a content over the counting source
     c.SetLogging(false);
     File("templates/Inner.json", R"({"components": [{"type": "Recorder", "value": 5}]})");
     File("templates/Outer.json", R"({"children": [{"template": "templates/Inner", "name": "I1"},
@@ -187,11 +189,11 @@ TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
     EXPECT_EQ(c.LoadTemplate("templates/Outer").value(), outer.value());
     EXPECT_EQ(counting->reads["templates/Inner.json"], 1);
     EXPECT_EQ(counting->reads["templates/Outer.json"], 1);
-    EXPECT_TRUE(world->IsTemplate(*outer.value()));
+    EXPECT_TRUE(second.IsTemplate(*outer.value()));
     ASSERT_EQ(outer.value()->children().size(), 2u);
     EXPECT_EQ(outer.value()->FindChild("I2")->GetComponent<Recorder>()->value, 5);
     // A template whose root is a copy of another: a variant.
-    EXPECT_TRUE(world->IsTemplate(*variant.value()));
+    EXPECT_TRUE(second.IsTemplate(*variant.value()));
     EXPECT_EQ(variant.value()->name(), "Variant");
     EXPECT_NE(variant.value()->FindChild("I1"), nullptr);
     EXPECT_NE(variant.value()->FindChild("More"), nullptr);
@@ -843,7 +845,7 @@ TEST(BrokenFiles, EachGivesItsMessagesAndNothingCrashes) {
         SCOPED_TRACE(c.why);
         auto files = std::make_shared<MemoryFileSource>();
         for (const auto& [path, text] : c.files) files->Add(path, text);
-        engine::World world;
+        engine::test::EngineWorld world;
         Content& content = Content::Attach(world, files);
         content.SetLogging(false);
         c.load(content, world);
@@ -904,7 +906,7 @@ TEST(BrokenFiles, AnyValueOfAnyKindAnywhere) {
                                           "operation": "Settings.Bump"}]})");
             files->Add("templates/T.json",
                        R"({"components": [{"type": "Recorder", "target": "T"}]})");
-            engine::World world;
+            engine::test::EngineWorld world;
             Content& content = Content::Attach(world, files);
             content.SetLogging(false);
             ASSERT_TRUE(content.RegisterBuildScenes().ok());

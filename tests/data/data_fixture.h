@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/data/content.h"
 #include "engine/data/file_source.h"
 #include "engine/data/registry.h"
+#include "tests/support/engine_world.h"
 
 namespace data_test {
 
@@ -253,6 +255,7 @@ protected:
         content->SetLogging(false);
     }
     ~DataTest() override {
+        current_.reset();
         world.reset();  // its unload steps still write into the journal
         JournalSink() = nullptr;
         engine::Log::SetConsoleEnabled(true);
@@ -323,8 +326,10 @@ protected:
 
     std::shared_ptr<MemoryFileSource> files = std::make_shared<MemoryFileSource>();
     std::vector<std::string> journal;
-    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::unique_ptr<engine::World> world = engine::test::NewEngineWorld();
     Content* content = &Content::Attach(*world, files);
+    // The test's own calls (Resources, Instantiate) reach this world.
+    std::optional<engine::World::Scope> current_{std::in_place, *world};
 };
 
 }  // namespace data_test

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,13 @@ struct DogRig {
 class DogRigTest : public ::testing::Test {
 protected:
     DogRigTest() {
-        engine::SetPrefs(&prefs_);
         engine::Log::SetConsoleEnabled(false);
         sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
             if (r.level != engine::LogLevel::Info) log_.push_back(std::string(r.text));
         });
         world = std::make_unique<engine::World>();
+        current_.emplace(*world);
+        world->SetPrefs(&prefs_);
         engine::InstallEngineSystems(*world);
         driver = std::make_unique<engine::HeadlessDriver>(*world);
         BuildRig();
@@ -125,10 +127,10 @@ protected:
 
     ~DogRigTest() override {
         driver.reset();
+        current_.reset();
         world.reset();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
     }
 
     void TearDown() override { EXPECT_TRUE(log_.empty()) << "unexpected log: " << log_.front(); }
@@ -297,6 +299,7 @@ private:
     }
 
     engine::MemoryPrefStore prefs_;
+    std::optional<engine::World::Scope> current_;  // the test's own calls reach this world
     std::vector<std::string> log_;
     int sink_ = 0;
 };

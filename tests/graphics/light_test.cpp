@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/graphics/graphics_settings.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -37,7 +38,7 @@ protected:
     }
     GraphicsSettings& look() { return GraphicsSettings::Of(world); }
 
-    World world;
+    engine::test::EngineWorld world;
     GameObject& gameRig = world.CreateObject("GameLight");
     GameObject& endRig = world.CreateObject("EndLight");
     Light* gameSun = nullptr;
@@ -84,7 +85,7 @@ TEST_F(LightRigTest, DisabledAndDestroyedLightsGoOut) {
 
 TEST(LightTest, ADirectionalLightShinesAlongItsObjectsForwardAxis) {
     Log::SetConsoleEnabled(false);
-    World world;
+    engine::test::EngineWorld world;
     GameObject& rig = world.CreateObject("Rig");
     GameObject& sunObject = world.CreateObject("Sun", &rig);
     auto* sun = sunObject.AddComponent<Light>();

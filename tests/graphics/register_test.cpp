@@ -20,6 +20,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/skinned_mesh.h"
 #include "engine/graphics/sky.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 void RegisterGraphicsTypes(data::TypeRegistry& r);
@@ -53,7 +54,7 @@ protected:
     }
 
     data::TypeRegistry& registry = data::TypeRegistry::Get();
-    World world;
+    engine::test::EngineWorld world;
 };
 
 TEST_F(GraphicsRegisterTest, EveryFieldReadsByName) {

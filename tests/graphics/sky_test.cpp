@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/graphics/graphics_settings.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -57,7 +58,7 @@ protected:
     }
     ~SceneSkyTest() override { Log::SetConsoleEnabled(true); }
 
-    World world;
+    engine::test::EngineWorld world;
     GraphicsSettings& look = GraphicsSettings::Of(world);
     SkyMaterial& peach = world.CreateAsset<SkyMaterial>("materials/SkyPeach");
     SkyMaterial& mint = world.CreateAsset<SkyMaterial>("materials/SkyMint");

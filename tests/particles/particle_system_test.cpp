@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/particles/particle_world.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,7 @@ protected:
         return out;
     }
 
-    World world;
+    engine::test::EngineWorld world;
     HeadlessDriver driver{world};
 };
 

@@ -15,6 +15,7 @@
 #include "engine/data/load_context.h"
 #include "engine/data/registry.h"
 #include "engine/particles/particle_system.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 void RegisterParticlesTypes(data::TypeRegistry& r);
@@ -29,7 +30,7 @@ TEST(ParticleRegisterTest, AConfettiDescriptionLoadsAndPlaysByName) {
     const data::ClassInfo* info = registry.FindClass("ParticleSystem");
     ASSERT_NE(info, nullptr);
 
-    World world;
+    engine::test::EngineWorld world;
     GameObject& o = world.CreateObject("Confetti");
     o.SetActive(false);
     auto* confetti = o.AddComponent<ParticleSystem>();

@@ -24,6 +24,7 @@
 #include "engine/physics/rigidbody.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/script.h"
+#include "tests/support/engine_world.h"
 
 namespace physics_test {
 
@@ -123,7 +124,7 @@ using engine::test::Script;
 struct PhysicsScene {
     engine::test::LogCapture log;
     ContactLog contacts;
-    engine::World world;
+    engine::test::EngineWorld world;
     engine::HeadlessDriver driver{world};
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(world);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -111,24 +112,36 @@ TEST(FailingPrefStore, RefusesRemovalsWhileWritesAreOff) {
     EXPECT_EQ(store.failedWrites, 1);
 }
 
-class InstalledPrefs : public ::testing::Test {
-protected:
-    void TearDown() override { SetPrefs(nullptr); }
-};
-
-TEST_F(InstalledPrefs, BuiltInStoreServesUntilOneIsInstalledAndAfterItIsRemoved) {
-    PrefStore& builtIn = Prefs();
-    ASSERT_TRUE(builtIn.Set("where", "built-in").ok());
+TEST(WorldPrefs, EachWorldHasItsOwnStoreUntilOneIsInstalledAndAfterItIsRemoved) {
+    World first;
+    World second;
+    {
+        World::Scope current(first);
+        ASSERT_TRUE(Prefs().Set("where", "first's own").ok());
+        EXPECT_EQ(&Prefs(), &first.prefs());
+    }
+    EXPECT_FALSE(second.prefs().Has("where")) << "two worlds never share a store";
 
     MemoryPrefStore mine;
-    SetPrefs(&mine);
-    EXPECT_EQ(&Prefs(), &mine);
-    ASSERT_TRUE(Prefs().Set("where", "mine").ok());
-    EXPECT_EQ(mine.Get("where"), "mine");
+    second.SetPrefs(&mine);
+    {
+        World::Scope current(second);
+        EXPECT_EQ(&Prefs(), &mine);
+        ASSERT_TRUE(Prefs().Set("where", "mine").ok());
+    }
+    EXPECT_EQ(first.prefs().Get("where"), "first's own");
 
-    SetPrefs(nullptr);
-    EXPECT_EQ(&Prefs(), &builtIn);
-    EXPECT_EQ(Prefs().Get("where"), "built-in") << "the built-in store lives on underneath";
+    second.SetPrefs(nullptr);
+    EXPECT_NE(&second.prefs(), &mine);
+    EXPECT_FALSE(second.prefs().Has("where")) << "the world's own store lives on underneath";
+}
+
+TEST(WorldPrefs, OutsideEveryWorldTheStoreRefusesReadsAndWrites) {
+    ASSERT_EQ(World::Current(), nullptr);
+    EXPECT_FALSE(Prefs().Read("where").ok());
+    EXPECT_FALSE(Prefs().Set("where", "nowhere").ok());
+    EXPECT_FALSE(Prefs().Remove("where").ok());
+    EXPECT_FALSE(Prefs().Keys("").ok());
 }
 
 }  // namespace

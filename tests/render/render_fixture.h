@@ -35,6 +35,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "tests/render/golden.h"
+#include "tests/support/engine_world.h"
 #include "tests/support/test_world.h"
 
 #ifndef DOGRUN_CONTENT_DIR
@@ -43,7 +44,13 @@
 
 namespace engine::test {
 
-class RenderTest : public TestWorld {
+/// A world as the drawing programs start it: the engine's systems and the renderer.
+class RenderWorld : public engine::test::EngineWorld {
+public:
+    RenderWorld() { AddSystem<RenderSystem>(); }
+};
+
+class RenderTest : public ::testing::Test {
 public:
     static constexpr int kSize = 192;
 
@@ -201,6 +208,9 @@ protected:
                        {width, 0.1f, length});
     }
 
+    LogCapture log;
+    RenderWorld world;
+    HeadlessDriver driver{world};
     std::unique_ptr<FrameRenderer> renderer;
 
 private:

@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/engine_world.h"
 
 namespace engine::test {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(RenderSystemTest, RenderersSharingMeshAndMaterialAreOneInstancedDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World scene;
+        RenderWorld scene;
         HeadlessDriver step(scene);
         scene.SetScreenSize(kSize, kSize);
         RenderSystem::Of(scene).Attach(renderer.get());
@@ -162,7 +163,7 @@ TEST_F(RenderSystemTest, OnlyVisibleRenderersInViewAreDrawn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World scene;
+        RenderWorld scene;
         HeadlessDriver step(scene);
         scene.SetScreenSize(kSize, kSize);
         RenderSystem::Of(scene).Attach(renderer.get());

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
+#include "engine/engine.h"
 #include "template/core/game_data.h"
 #include "template/core/quor_mono.h"
 #include "template/core/singleton.h"
@@ -163,33 +165,34 @@ public:
 class TemplateTest : public ::testing::Test {
 protected:
     TemplateTest() {
-        engine::SetPrefs(&prefs);
         engine::Log::SetConsoleEnabled(false);
         sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
             log.push_back({r.level, std::string(r.subsystem), std::string(r.text)});
         });
-        GameEvent::SetRaiseObserver([this](const GameEvent& channel, const TVariable* payload) {
-            Note("raise " + channel.name() + (payload ? " " + PayloadText(*payload) : ""));
-        });
-        world_ = std::make_unique<engine::World>();
+        MakeWorld();
     }
 
     ~TemplateTest() override {
         // The world goes first: its unload still logs and raises into this fixture.
-        world_.reset();
-        GameEvent::SetRaiseObserver(nullptr);
+        EndWorld();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
     }
 
     engine::World& world() { return *world_; }
 
+    /// The store this world and the later ones of the test play on (the fixture's own,
+    /// `prefs`, by default).
+    void UseStore(engine::PrefStore& store) {
+        store_ = &store;
+        world_->SetPrefs(store_);
+    }
+
     /// Ends this run of the game (the world and its assets go away) and starts a new one on
     /// the same store.
     void NewWorld() {
-        world_.reset();
-        world_ = std::make_unique<engine::World>();
+        EndWorld();
+        MakeWorld();
         script_.clear();
     }
 
@@ -287,7 +290,25 @@ protected:
     std::vector<std::string> journal;
 
 private:
+    // A world on the fixture's store and journal, current for the test's own calls.
+    void MakeWorld() {
+        world_ = std::make_unique<engine::World>();
+        current_.emplace(*world_);
+        engine::InstallEngineSystems(*world_);
+        world_->SetPrefs(store_);
+        GameEvent::SetRaiseObserver(*world_, [this](const GameEvent& channel,
+                                                    const TVariable* payload) {
+            Note("raise " + channel.name() + (payload ? " " + PayloadText(*payload) : ""));
+        });
+    }
+    void EndWorld() {
+        current_.reset();
+        world_.reset();
+    }
+
     std::unique_ptr<engine::World> world_;
+    std::optional<engine::World::Scope> current_;
+    engine::PrefStore* store_ = &prefs;
     std::multimap<std::uint64_t, std::function<void()>> script_;
     int sink_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/engine_world.h"
 
 namespace engine {
 namespace {
@@ -77,7 +78,8 @@ protected:
     }
 
     std::vector<std::string> journal;
-    World world;
+    engine::test::EngineWorld world;
+    World::Scope current_{world};  // the test's own Tween:: calls reach this world
     HeadlessDriver driver{world};
 };
 
@@ -103,7 +105,8 @@ TEST_F(TweenTest, LinearTweenStartedInUpdateEndsInExactFrameThenCompletes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World w;
+        engine::test::EngineWorld w;
+        World::Scope current(w);
         HeadlessDriver d(w);
         std::vector<std::string> lines;
         constexpr std::uint64_t kStart = 3;
@@ -298,7 +301,8 @@ TEST_F(TweenTest, DestroyedTargetIsLeftUntouchedAndItsCompletionNeverRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        World w;
+        engine::test::EngineWorld w;
+        World::Scope current(w);
         HeadlessDriver d(w);
         GameObject& target = w.CreateObject("Target");
         Value& v = *target.AddComponent<Value>();

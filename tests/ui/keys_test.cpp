@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/engine_world.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace engine::test {
@@ -149,7 +150,7 @@ TEST(CanvasReferenceSize, ShrinksTheCanvasToFitAndKeepsAnchorsInIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         LogCapture log;
-        World world;
+        EngineWorld world;
         HeadlessDriver driver(world);
         driver.SetScreen(row.screen.x, row.screen.y);
         GameObject& root = world.CreateObject("Canvas");

@@ -19,6 +19,7 @@
 #include "engine/ui/press_area.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/engine_world.h"
 #include "tests/support/test_world.h"
 
 namespace engine::test {
@@ -31,7 +32,7 @@ public:
     std::vector<std::uint64_t> frames;
 };
 
-class UITest : public TestWorld {
+class UITest : public ::testing::Test {
 protected:
     void SetUp() override {
         canvasObject = &world.CreateObject("Canvas");
@@ -73,6 +74,12 @@ protected:
         return hit ? hit->name() : std::string();
     }
 
+    void Step(int frames = 1) { driver.Step(frames); }
+
+    LogCapture log;
+    engine::test::EngineWorld world;
+    World::Scope current_{world};  // the test's own Tween:: calls reach this world
+    HeadlessDriver driver{world};
     GameObject* canvasObject = nullptr;
     Canvas* canvas = nullptr;
 };

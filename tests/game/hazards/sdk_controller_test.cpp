@@ -14,8 +14,8 @@ namespace {
 class SdkTest : public HazardRigTest {
 protected:
     SdkTest() {
-        sdk::SetAnalyticsQueue(&queue);
-        sdk::SetAnalyticsObserver([this](const sdk::AnalyticsEvent& e) { seen.push_back(e); });
+        sdk::SetAnalyticsQueue(*world, &queue);
+        sdk::SetAnalyticsObserver(*world, [this](const sdk::AnalyticsEvent& e) { seen.push_back(e); });
         auto* gm = Quorrin::Managers::GameManager::Instance();
         onLoad = &world->CreateAsset<GameEventGeneric>("test/OnLoad");
         gm->OnLoad = onLoad;
@@ -29,10 +29,7 @@ protected:
         engine::GameObject& hooks = world->CreateObject("Analytics");
         controller = hooks.AddComponent<SDKController>();
     }
-    ~SdkTest() override {
-        sdk::SetAnalyticsObserver({});
-        sdk::SetAnalyticsQueue(nullptr);
-    }
+    ~SdkTest() override { sdk::SetAnalyticsQueue(*world, nullptr); }
     void Load(int level) {
         onLoad->Raise(TVariable("Level", VariableType::Int, TValue(std::int32_t{level})));
     }

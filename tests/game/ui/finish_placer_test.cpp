@@ -127,7 +127,6 @@ TEST_F(FinishPlacerTest, TheRigMovesToTheMarkerAsSoonAsTheLevelIsThere) {
 TEST_F(FinishPlacerTest, AReloadedSceneNeverMeetsTheGateOnTheStartLine) {
     // The dog stands where the scene put the finish gate. A scene loaded mid-run takes a
     // physics step in its first frame, before the level (and so the marker) is there.
-    engine::InstallEngineSystems(world());
     MakeLevel({0.0f, 0.0f, 0.0f}, [this](engine::GameObject& root) {
         Child(root, "Finish", {0.0f, 0.0f, 250.0f});
     });

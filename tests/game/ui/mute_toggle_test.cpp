@@ -111,7 +111,7 @@ TEST_F(MuteToggleTest, TheNextRunStartsAsTheLastOneLeftIt) {
 
 TEST_F(MuteToggleTest, AStoreThatRefusesTheWriteKeepsTheSettingForTheRun) {
     engine::FailingPrefStore failing;
-    engine::SetPrefs(&failing);
+    UseStore(failing);
     Load();
     Step();
     toggle->Toggle();
@@ -127,7 +127,6 @@ TEST_F(MuteToggleTest, AStoreThatRefusesTheWriteKeepsTheSettingForTheRun) {
     Step(2);
     EXPECT_TRUE(MixerMuted());
     ExpectLook(true);
-    engine::SetPrefs(&prefs);
 }
 
 }  // namespace

@@ -87,14 +87,14 @@ TEST_F(SettingToggleTest, AToggleFlipsTheLookAndTheStoreAndAFailedWriteHoldsForT
     EXPECT_EQ(prefs.Get("Music"), "0");
 
     engine::FailingPrefStore failing;
-    engine::SetPrefs(&failing);
+    world().SetPrefs(&failing);
     toggle->Toggle();
     EXPECT_TRUE(toggle->IsOn()) << "holds though the store refused";
     EXPECT_EQ(face->color.ToVec4(), toggle->onColor.ToVec4());
     ASSERT_EQ(LogTexts(engine::LogLevel::Warning).size(), 1u);
     EXPECT_THAT(LogTexts(engine::LogLevel::Warning)[0],
                 ::testing::StartsWith("Couldn't store the setting \"Music\" ("));
-    engine::SetPrefs(&prefs);
+    world().SetPrefs(&prefs);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,6 @@ protected:
         engine::RegisterAllEngineTypes(registry);
         Quorrin::RegisterTemplateTypes(registry);
         RegisterGameTypes(registry);
-        engine::SetPrefs(&prefs);
         engine::Log::SetConsoleEnabled(false);
         sink_ = engine::Log::AddSink([this](const engine::LogRecord& r) {
             if (r.level == engine::LogLevel::Error) errors.push_back(std::string(r.text));
@@ -47,15 +47,16 @@ protected:
     /// A new run of the game: the world made again, the game scene loaded; the store stays.
     void Restart() {
         driver.reset();
+        current_.reset();
         world.reset();
         Start();
     }
     ~ShippedGameScene() override {
         driver.reset();
+        current_.reset();
         world.reset();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetConsoleEnabled(true);
-        engine::SetPrefs(nullptr);
     }
     void TearDown() override {
         for (const std::string& e : errors) ADD_FAILURE() << "error logged: " << e;
@@ -91,6 +92,8 @@ protected:
 private:
     void Start() {
         world = std::make_unique<engine::World>();
+        current_.emplace(*world);
+        world->SetPrefs(&prefs);
         engine::InstallEngineSystems(*world);
         content = &engine::data::Content::Attach(
             *world, std::make_shared<engine::FolderSource>(DOGRUN_CONTENT_DIR));
@@ -102,4 +105,5 @@ private:
     }
 
     int sink_ = 0;
+    std::optional<engine::World::Scope> current_;  // the test's own calls reach this world
 };

@@ -141,5 +141,42 @@ TEST_F(SingletonTest, ASceneLoadEmptiesTheRegistrationAndTheNewSceneRegistersByS
     EXPECT_EQ(ProbeManager::Instance()->label, "M2");
 }
 
+TEST_F(SingletonTest, TwoWorldsSideBySideKeepTheirOwnManagersAndObservers) {
+    ProbeManager* a = nullptr;
+    LoadScene([&](engine::World& w) {
+        AddAsker(w);
+        a = AddProbeManager(w, "A");
+    });
+    engine::World other;
+    std::vector<std::string> otherRaises;
+    GameEvent::SetRaiseObserver(other, [&](const GameEvent& channel, const TVariable*) {
+        otherRaises.push_back(channel.name());
+    });
+    auto& ping = other.CreateAsset<GameEvent>("data/Ping");
+    ProbeManager* b = nullptr;
+    other.RegisterScene(1, "other", [&](engine::World& w) {
+        AddAsker(w);
+        b = AddProbeManager(w, "B");
+        w.CreateObject("Pinger").AddComponent<Asker>()->note = [&](const std::string&) {
+            ping.Raise();
+        };
+    });
+    ASSERT_TRUE(other.LoadSceneNow(1));
+    Step(2);
+    engine::HeadlessDriver(other).Step(2);
+
+    EXPECT_THAT(JournalOf("Asker"), ElementsAre("0 scene load: Asker found A",
+                                                "0 scene load: Asker found B"));
+    EXPECT_EQ(ProbeManager::Instance(), a) << "the test's world is current here";
+    {
+        engine::World::Scope current(other);
+        EXPECT_EQ(ProbeManager::Instance(), b);
+    }
+    EXPECT_THAT(otherRaises, ElementsAre("Ping"));
+    EXPECT_THAT(JournalOf("raise"), ::testing::IsEmpty()) << "the fixture's observer heard none";
+    EXPECT_EQ(a->lateAwakes, 1);
+    EXPECT_EQ(b->lateAwakes, 1);
+}
+
 }  // namespace
 }  // namespace template_test

@@ -385,9 +385,8 @@ protected:
         failing.failWrites = false;
         EXPECT_TRUE(failing.Set(kSaveKey, LevelRecordText(5)).ok());
         failing.failReads = true;
-        engine::SetPrefs(&failing);
+        UseStore(failing);
     }
-    ~UnreadableStore() override { engine::SetPrefs(&prefs); }
 
     /// What the store holds under the game's key, looked at past the failing reads.
     std::string InStore() const {
@@ -495,7 +494,7 @@ TEST_F(UnreadableStore, OnceReadsWorkAgainTheNextSaveGoesOnFromWhatTheStoreHolds
 
 TEST_F(SaveManagerRun, AStoreThatFailsIsReportedOnceAndTheGamePlaysOnFromMemory) {
     engine::FailingPrefStore failing;
-    engine::SetPrefs(&failing);  // the fixture puts its own store back afterwards
+    UseStore(failing);
     LoadRound();
     At(4, [&] { manager->PlayGame(); });
     At(5, [&] { OnWin->Raise(); });
@@ -522,8 +521,7 @@ TEST_F(SaveManagerRun, AStoreThatFailsIsReportedOnceAndTheGamePlaysOnFromMemory)
     data->Save();
     EXPECT_EQ(storeErrors(), 2);
     failing.failWrites = false;
-    data->Save();  // leaves the once-only report armed for whoever runs next
-    engine::SetPrefs(&prefs);
+    data->Save();
 }
 
 }  // namespace
