@@ -1,7 +1,5 @@
 #include "app/start.h"
 
-#include <mutex>
-
 #include "engine/core/world.h"
 #include "engine/data/content.h"
 #include "engine/data/registry.h"
@@ -14,14 +12,16 @@
 namespace dogrun {
 
 void RegisterTypesOnce(void (*program)(engine::data::TypeRegistry&)) {
-    static std::once_flag once;
-    std::call_once(once, [program] {
+    // A static's initialisation runs once, also when several threads start games at once.
+    static const bool registered = [program] {
         auto& registry = engine::data::TypeRegistry::Get();
         engine::RegisterAllEngineTypes(registry);
         Quorrin::RegisterTemplateTypes(registry);
         RegisterGameTypes(registry);
         if (program) program(registry);
-    });
+        return true;
+    }();
+    (void)registered;
 }
 
 engine::Result<void> StartGame(engine::World& world, const GameStart& start) {

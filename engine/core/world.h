@@ -238,8 +238,8 @@ public:
     template <class T>
     T& Context() {
         if (T* found = FindContext<T>()) return *found;
-        auto made = std::make_shared<T>();
-        T& ref = *made;
+        ContextObject made(new T(), [](void* p) { delete static_cast<T*>(p); });
+        T& ref = *static_cast<T*>(made.get());
         context_.push_back({std::type_index(typeid(T)), std::move(made)});
         return ref;
     }
@@ -483,9 +483,10 @@ private:
     friend class GameObject;
     friend class Component;
 
+    using ContextObject = std::unique_ptr<void, void (*)(void*)>;
     struct ContextEntry {
         std::type_index type;
-        std::shared_ptr<void> object;
+        ContextObject object;
     };
     struct SceneEntry {
         std::string name;
