@@ -292,7 +292,8 @@ int Run(const dogrun::Options& options) {
 
     world.LoadSceneNow(startScene);
     if (options.levelMap) {
-        const bool drawn = dogrun::RenderLevelMap(world, driver, *options.levelMap);
+        const bool drawn = dogrun::RenderLevelMap(world, driver, *options.levelMap,
+                                                   options.mapScale.value_or(dogrun::kMapPixelsPerUnit));
         closeStore();
         cleanUp();
         return drawn ? 0 : 1;
