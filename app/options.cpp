@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/bot.h"
+#include "app/level_map.h"
 #include "engine/platform/files.h"
 
 namespace dogrun {
@@ -97,6 +98,7 @@ std::string UsageText() {
            "  --content DIR       folder of designer data\n"
            "  --level N           play level N as if it were stored (a win never lowers the record)\n"
            "  --level-map N FILE  draw the whole of level N from above into a PNG and exit\n"
+           "  --map-scale PX      --level-map: pixels to the world unit, 1 to 32 (default 12)\n"
            "  --check-content     validate the content folder and exit\n"
            "  --playtest          play every level (or --level N) with the playtesting players\n"
            "                      and print the table (Markdown); the store is never touched\n"
@@ -192,6 +194,15 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             o.level = static_cast<int>(n);
             o.levelMap = file;
             o.headless = true;
+        } else if (a == "--map-scale") {
+            std::uint64_t n = 0;
+            if (!value(v)) return missing();
+            if (!ParseUnsigned(v, kMapMaxScale, n) || n < kMapMinScale) {
+                return engine::Error{"--map-scale expects pixels to the unit from " +
+                                     std::to_string(kMapMinScale) + " to " +
+                                     std::to_string(kMapMaxScale) + ", got \"" + v + "\""};
+            }
+            o.mapScale = static_cast<int>(n);
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
@@ -231,6 +242,7 @@ engine::Result<void> CheckOptions(const Options& o) {
     if (o.content && (stat(o.content->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
         return engine::Error{"--content " + *o.content + ": there is no such folder"};
     }
+    if (o.mapScale && !o.levelMap) return engine::Error{"--map-scale goes with --level-map"};
     if (o.checkContent) return {};
     if (o.playtest || o.playtestRuns) {
         const std::pair<const char*, bool> others[] = {

@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<int> level;             ///< play this level as if it were the stored one
     std::optional<std::string> levelMap;  ///< --level-map N FILE: the map of level `level` here
+    std::optional<int> mapScale;          ///< --map-scale PX: the map's pixels to the unit
     bool playtest = false;                ///< play the playtest table (app/playtest.h)
     std::optional<std::string> playtestRuns;  ///< a playtest worker's runs, "LEVEL:FIRST-LAST"
     std::optional<std::string> machines;  ///< the playtesting machines' commit, for the table

@@ -253,7 +253,10 @@ bool Session::KeepGoing() {
 int Session::Play() {
     const Options& options = options_;
     if (options.levelMap) {
-        status_ = RenderLevelMap(world_, *driver_, *options.levelMap) ? 0 : 1;
+        status_ = RenderLevelMap(world_, *driver_, *options.levelMap,
+                                 options.mapScale.value_or(kMapPixelsPerUnit))
+                      ? 0
+                      : 1;
         CloseStore();
         return status_;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make playtest: every shipped level played by the playtesting players (app/playtest.h),
-# written with a short introduction to docs/levels.md. The table names the commit of the
+# written with a short introduction to docs/levels.md, each level's map beside its row
+# (scripts/level_maps.py: docs/images/levels/N.png). The table names the commit of the
 # machines' code (the autopilot's skills and the blind thumbs); local changes to that code are
 # said beside it.
 set -euo pipefail
@@ -31,9 +32,12 @@ writes this table. One row per level:
   win rate, and over the runs won the mean bones at the tower and the mean marker.
 - **sweep**: thumbs that never look, steady sideways sweeps about the centre (periods 0.5, 1, 2,
   4 s; a sixth and a third of the screen wide; either way first): the win rate of the 16.
+- The level number links to the level's map (`dogrun --level-map N FILE`); the maps of all
+  levels follow the table. How to read the levels and change them: [designing-levels.md](designing-levels.md).
 
 INTRO
-"$program" --headless --playtest --machines "$rev" --jobs "${JOBS:-$(nproc)}"
+"$program" --headless --playtest --machines "$rev" --jobs "${JOBS:-$(nproc)}" |
+    python3 scripts/level_maps.py --dogrun "$program" --jobs "${JOBS:-$(nproc)}"
 } > "$tmp"
 mv "$tmp" "$out"
 trap - EXIT

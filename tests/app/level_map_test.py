@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """dogrun --level-map N FILE: the whole level from above, as a designer looks at it.
 
-The picture is as tall as the level is long (12 pixels to the unit) and as wide as the track
-and its fences; it shows the road up the middle and the field at the sides (not the sky: the
+The picture is as tall as the level is long (12 pixels to the unit, or --map-scale PX) and as
+wide as the track and its fences; it shows the road up the middle and the field at the sides (not the sky: the
 map camera really looks down), the HUD is gone, and the run keeps nothing in the player's
 data folder. Arguments that cannot make a map stop the program before its first frame.
 
@@ -85,6 +85,23 @@ if os.path.exists(picture):
     check(sum(map(roadlike, middle)) > 0.7 * len(middle), "the road runs up the middle")
     check(sum(map(greenish, edges)) > 0.6 * len(edges), "the field lies at both sides")
 
+# --map-scale PX: the same level at other scales. The picture's width is 20 units at PX and its
+# height follows the level's length (to a pixel of rounding); a thumbnail still has its road.
+if os.path.exists(picture):
+    for scale in (3, 1, 32):
+        small = os.path.join(work, "level1-%d.png" % scale)
+        r = subprocess.run([dogrun, "--content", content, "--level-map", "1", small, "--map-scale", str(scale)],
+                           capture_output=True, text=True, timeout=120, env=env)
+        check(r.returncode == 0, "--map-scale %d draws (status %d: %s)" % (scale, r.returncode, r.stderr))
+        if r.returncode != 0:
+            continue
+        w, h, small_rows = read_png(small)
+        check(w == 20 * scale, "--map-scale %d: %d across, got %d" % (scale, 20 * scale, w))
+        check(abs(h - height * scale / 12.0) <= 1, "--map-scale %d: %d tall, got %d" % (scale, round(height * scale / 12.0), h))
+        if scale == 3:
+            mid = [small_rows[y][w // 2] for y in range(0, h, 4)]
+            check(sum(map(roadlike, mid)) > 0.7 * len(mid), "--map-scale 3: the road runs up the middle")
+
 # (arguments, a part of the message): each stops with status 2 and writes no picture.
 bad = os.path.join(work, "bad.png")
 CASES = [
@@ -94,6 +111,11 @@ CASES = [
     (["--level-map", "1", os.path.join(work, "no-such-folder", "map.png")], "there is no folder"),
     (["--level-map", "1", bad, "--bot"], "takes no --bot, --input or --scene"),
     (["--level-map", "1", bad, "--scene", "0"], "takes no --bot, --input or --scene"),
+    (["--level-map", "1", bad, "--map-scale", "0"], "--map-scale expects pixels to the unit from 1 to 32"),
+    (["--level-map", "1", bad, "--map-scale", "33"], "--map-scale expects pixels to the unit from 1 to 32"),
+    (["--level-map", "1", bad, "--map-scale", "4.5"], "--map-scale expects pixels to the unit from 1 to 32"),
+    (["--level-map", "1", bad, "--map-scale"], "--map-scale needs a value"),
+    (["--headless", "--frames", "1", "--map-scale", "4"], "--map-scale goes with --level-map"),
 ]
 for args, message in CASES:
     r = subprocess.run([dogrun, "--content", content] + args, capture_output=True, text=True,
