@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "app/hot_reload.h"
 #include "app/level_map.h"
 #include "app/options.h"
 #include "app/stand_in.h"
@@ -302,7 +303,26 @@ int Run(const dogrun::Options& options) {
             window.windowPointer = false;
             window.beforeFrame = [&](engine::World&) { bot->BeforeFrame(driver); };
         }
-        window.onFrame = [&](engine::World&) { return keepGoing(); };
+        // A designer's saved change to the content shows at once (the level restarts).
+        dogrun::HotReload::Hooks reloadHooks;
+        reloadHooks.reloading = [&](const std::string& file) {
+            if (trace) trace->Reload(file);
+        };
+        reloadHooks.holdAnalytics = [&](bool hold) {
+            sdk::SetAnalyticsQueue(hold ? nullptr : analytics.get());
+            if (hold) {
+                sdk::SetAnalyticsObserver(nullptr);
+            } else if (trace) {
+                sdk::SetAnalyticsObserver([&](const sdk::AnalyticsEvent& e) {
+                    trace->Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
+                });
+            }
+        };
+        dogrun::HotReload reload(world, contentDir, ContentLabel(options), reloadHooks);
+        window.onFrame = [&](engine::World&) {
+            reload.Poll(std::chrono::steady_clock::now());
+            return keepGoing();
+        };
         const int windowStatus = dogrun::RunWindowed(world, window);
         if (windowStatus != 0) status = windowStatus;
     } else {

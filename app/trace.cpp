@@ -66,6 +66,12 @@ void Trace::Level(int number, const std::string& asset) {
     Write(Dump(line));
 }
 
+void Trace::Reload(const std::string& file) {
+    ordered_json line = Head(world_, "reload");
+    line["file"] = file;
+    Write(Dump(line));
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     ordered_json line = Head(world_, "summary");
     line["rounds"] = rounds;

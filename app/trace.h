@@ -22,6 +22,8 @@ public:
     void LogRecord(const engine::LogRecord& record);
     void Analytics(const std::string& name, int level, int attempt);
     void Level(int number, const std::string& asset);
+    /// A content file reloaded while the game runs ("Levels/3.json").
+    void Reload(const std::string& file);
     void Summary(int rounds, int won, int lost, std::uint64_t frames);
 
 private:
