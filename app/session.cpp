@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/bot.h"
+#include "app/hot_reload.h"
 #include "app/level_map.h"
 #include "app/round_watch.h"
 #include "app/stand_in.h"
@@ -278,7 +279,18 @@ int Session::Play() {
             window.windowPointer = false;
             window.beforeFrame = [this](engine::World&) { bot_->BeforeFrame(*driver_); };
         }
-        window.onFrame = [this](engine::World&) { return KeepGoing(); };
+        // A designer's saved change to the content shows at once: the level restarts with it.
+        HotReload::Hooks hooks;
+        hooks.reloading = [this](const std::string& file) {
+            if (trace_) trace_->Reload(file);
+        };
+        hooks.holdAnalytics = [this](bool hold) { sdk::HoldAnalytics(world_, hold); };
+        HotReload reload(world_, options.content.value_or(DOGRUN_CONTENT_DIR),
+                         options.content.value_or("content"), hooks);
+        window.onFrame = [this, &reload](engine::World&) {
+            reload.Poll(std::chrono::steady_clock::now());
+            return KeepGoing();
+        };
         const int windowStatus = RunWindowed(world_, window);
         if (windowStatus != 0) status_ = windowStatus;
     } else {

@@ -117,6 +117,12 @@ void Trace::Paused(bool paused) {
     Write(Head(world_, paused ? "pause" : "resume").Text());
 }
 
+void Trace::Reload(const std::string& file) {
+    JsonObjectText line = Head(world_, "reload");
+    line.Add("file", file);
+    Write(line.Text());
+}
+
 void Trace::Summary(int rounds, int won, int lost, std::uint64_t frames) {
     JsonObjectText line = Head(world_, "summary");
     line.Add("rounds", rounds).Add("won", won).Add("lost", lost).Add("frames", frames);

@@ -37,6 +37,8 @@ public:
     void Round(const RoundResult& round);
     /// Game time stopped (true) or runs again (false).
     void Paused(bool paused);
+    /// A content file reloaded while the game runs ("Levels/3.json").
+    void Reload(const std::string& file);
     void Summary(int rounds, int won, int lost, std::uint64_t frames);
 
 private:

@@ -12,6 +12,7 @@ struct WorldAnalytics {
     AnalyticsQueue* installed = nullptr;
     MemoryAnalyticsQueue own;
     std::function<void(const AnalyticsEvent&)> observer;
+    bool held = false;
 };
 
 }  // namespace
@@ -35,10 +36,15 @@ void SetAnalyticsObserver(engine::World& world,
     world.Context<WorldAnalytics>().observer = std::move(observer);
 }
 
+void HoldAnalytics(engine::World& world, bool hold) {
+    world.Context<WorldAnalytics>().held = hold;
+}
+
 void RecordAnalytics(const AnalyticsEvent& event) {
     engine::World* world = engine::World::Current();
     if (!world) return;
     WorldAnalytics& a = world->Context<WorldAnalytics>();
+    if (a.held) return;
     if (a.observer) a.observer(event);
     (void)(a.installed ? *a.installed : a.own).Enqueue(event);
 }

@@ -66,6 +66,10 @@ AnalyticsQueue& AnalyticsQueueOf(engine::World& world);
 /// trace). An empty function removes the observer.
 void SetAnalyticsObserver(engine::World& world, std::function<void(const AnalyticsEvent&)> observer);
 
+/// While held, the world's events are dropped: neither observed nor queued (a designer's hot
+/// reload reloads the scene, and that is no game start or round).
+void HoldAnalytics(engine::World& world, bool hold);
+
 /// Sends one event of the current world (engine::World::Current()): its observer, then its
 /// queue. Outside every world the event goes nowhere.
 void RecordAnalytics(const AnalyticsEvent& event);

@@ -767,6 +767,31 @@ Result<void> Content::LoadFile(const std::string& path) {
     return {};
 }
 
+void Content::Reload() {
+    state_->templates.clear();
+    state_->failedTemplates.clear();
+    state_->failedAssets.clear();
+    state_->scenes.clear();
+    state_->diagnostics.clear();
+    // By index and up to the count of now: reading one asset may load others, which are read
+    // fresh anyway.
+    const std::size_t count = world_.assets().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Asset* asset = world_.assets()[i].get();
+        if (asset->path().empty()) continue;
+        const ClassInfo* info = TypeRegistry::Get().FindClass(std::type_index(typeid(*asset)));
+        if (!info) continue;
+        bool missing = false;
+        std::shared_ptr<const json> doc = state_->ReadJson(*this, asset->path(), missing);
+        if (!doc || !doc->is_object()) continue;  // a vanished or broken file: as it was
+        LoadContext ctx(FileOf(asset->path()), state_->Reporter(), this);
+        ++state_->fileDepth;
+        ReadFields(*info, *doc, info->cast(asset), ctx, {"type"});
+        ctx.RunDeferred();
+        --state_->fileDepth;
+    }
+}
+
 std::string Content::TemplatePath(const GameObject* root) const {
     if (!root) return {};
     for (const auto& [path, object] : state_->templates) {

@@ -141,6 +141,15 @@ public:
     /// Loads one file whatever it holds: a data asset (it has "type"), a scene (it has
     /// "objects"; inspected), or else a template. Fails when the file is missing.
     Result<void> LoadFile(const std::string& path);
+    /// Makes the files count again after they changed on disk (a designer's hot reload):
+    /// every template is built afresh from its file on its next use, scene files are read
+    /// again at their next load, and every data asset loaded so far is read again in place —
+    /// the same object, so whatever refers to it (a renderer's material, the level manager's
+    /// levels) sees the new values at once; a field the file no longer sets keeps its value.
+    /// The problems found so far are forgotten. Instances already made keep what they were
+    /// made from until they are made again (reload the scene); the old templates stay in the
+    /// template store, unused, until the world goes.
+    void Reload();
     /// The path of a loaded template's root object ("templates/levels/Level3"); "" for any
     /// other object.
     [[nodiscard]] std::string TemplatePath(const GameObject* root) const;
