@@ -116,7 +116,8 @@ void HotReload::ShowProblems() {
     image->raycastTarget = false;
 
     std::string text = "Content problem: the game plays on as it was\n";
-    for (std::size_t i = 0; i < problems_.size() && i < kShownProblems; ++i) text += "\n" + problems_[i];
+    for (std::size_t i = 0; i < problems_.size() && i < kShownProblems; ++i)
+        text += "\n" + problems_[i];
     if (problems_.size() > kShownProblems) {
         text += "\n(and " + std::to_string(problems_.size() - kShownProblems) + " more in the log)";
     }

@@ -67,7 +67,7 @@ private:
     Hooks hooks_;
     engine::FolderWatch watch_;
     std::chrono::steady_clock::time_point lastLook_{};
-    std::vector<std::string> failing_;   // files that failed the last check
+    std::vector<std::string> failing_;  // files that failed the last check
     std::vector<std::string> problems_;
     engine::Ref<engine::GameObject> panel_;
     int framesHeld_ = -1;  // frames since a reload was requested; -1: none pending

@@ -110,7 +110,8 @@ struct Overlay {
         auto* label = object.AddComponent<engine::Label>();
         label->SetText(text);
         label->fontSize = size;
-        label->alignment = pivotX == 0.0f ? engine::TextAlignment::Left : engine::TextAlignment::Center;
+        label->alignment =
+            pivotX == 0.0f ? engine::TextAlignment::Left : engine::TextAlignment::Center;
         label->color = engine::Color::FromHex(0xFFFFFF);
         label->outlineWidth = size * 0.12f;
     }
@@ -130,8 +131,8 @@ struct Overlay {
 
 }  // namespace
 
-bool RenderLevelMap(engine::World& world, engine::HeadlessDriver& driver, const std::string& pngPath,
-                    int pixelsPerUnit) {
+bool RenderLevelMap(engine::World& world, engine::HeadlessDriver& driver,
+                    const std::string& pngPath, int pixelsPerUnit) {
     engine::GameObject* level = nullptr;
     for (int frame = 0; frame < kFramesToBuild && !level; ++frame) {
         driver.Step();

@@ -40,7 +40,7 @@ inline constexpr float kMapHalfWidth = 10.0f;
 /// writes it to `pngPath`, `pixelsPerUnit` pixels to the unit (held within kMapMinScale to
 /// kMapMaxScale). False, with the reason on standard error, when there is no level or no
 /// picture can be made.
-bool RenderLevelMap(engine::World& world, engine::HeadlessDriver& driver, const std::string& pngPath,
-                    int pixelsPerUnit = kMapPixelsPerUnit);
+bool RenderLevelMap(engine::World& world, engine::HeadlessDriver& driver,
+                    const std::string& pngPath, int pixelsPerUnit = kMapPixelsPerUnit);
 
 }  // namespace dogrun

@@ -64,7 +64,8 @@ int Run(const dogrun::Options& options) {
         return dogrun::RunPlaytestWorker(contentDir, options.content.value_or("content"),
                                          *options.playtestRuns);
     }
-    if (options.playtest) return dogrun::RunPlaytest(dogrun::PlaytestSettingsFor(options, contentDir));
+    if (options.playtest)
+        return dogrun::RunPlaytest(dogrun::PlaytestSettingsFor(options, contentDir));
     if (!options.headless) {
         if (engine::Result<void> display = engine::Window::CheckDisplay(); !display) {
             std::fprintf(stderr,

@@ -38,7 +38,8 @@ bool ParseFrameTime(const std::string& text, double& out) {
         if (!ParseUnsigned(text.substr(2), 100000, rate) || rate == 0) return false;
         value = 1.0 / static_cast<double>(rate);
     } else {
-        if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+        if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos)
+            return false;
         char* end = nullptr;
         value = std::strtod(text.c_str(), &end);
         if (end != text.c_str() + text.size()) return false;
@@ -52,7 +53,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     std::uint64_t w = 0, h = 0;
-    if (!ParseUnsigned(text.substr(0, x), 16384, w) || !ParseUnsigned(text.substr(x + 1), 16384, h)) {
+    if (!ParseUnsigned(text.substr(0, x), 16384, w) ||
+        !ParseUnsigned(text.substr(x + 1), 16384, h)) {
         return false;
     }
     if (w == 0 || h == 0) return false;
@@ -69,7 +71,9 @@ engine::Result<void> CheckOutputPath(const std::string& flag, const std::string&
         return engine::Error{flag + " " + path + ": that is a folder, not a file"};
     }
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return engine::Error{flag + " " + path + ": there is no folder " + folder};
     }
@@ -128,7 +132,8 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         } else if (a.rfind("--bot=", 0) == 0) {
             const std::string skill = a.substr(6);
             if (!SkillNamed(skill)) {
-                return engine::Error{"--bot= expects expert, casual or novice, got \"" + skill + "\""};
+                return engine::Error{"--bot= expects expert, casual or novice, got \"" + skill +
+                                     "\""};
             }
             o.bot = true;
             o.botSkill = skill;
@@ -145,34 +150,40 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             double seconds = 0.0;
             if (!value(v)) return missing();
             if (!ParseFrameTime(v, seconds)) {
-                return engine::Error{"--frame-time expects seconds per frame above 0 and at most 0.25 "
-                                     "(0.0333 or 1/30), got \"" + v + "\""};
+                return engine::Error{
+                    "--frame-time expects seconds per frame above 0 and at most 0.25 "
+                    "(0.0333 or 1/30), got \"" +
+                    v + "\""};
             }
             o.frameTime = seconds;
         } else if (a == "--jobs") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
             if (!ParseUnsigned(v, 1024, n) || n == 0) {
-                return engine::Error{"--jobs expects a number of processes from 1, got \"" + v + "\""};
+                return engine::Error{"--jobs expects a number of processes from 1, got \"" + v +
+                                     "\""};
             }
             o.jobs = static_cast<int>(n);
         } else if (a == "--scene") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
-            if (!ParseUnsigned(v, 1000, n)) return engine::Error{"--scene expects a build index, got \"" + v + "\""};
+            if (!ParseUnsigned(v, 1000, n))
+                return engine::Error{"--scene expects a build index, got \"" + v + "\""};
             o.scene = static_cast<int>(n);
         } else if (a == "--frames") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
             if (!ParseUnsigned(v, std::numeric_limits<std::uint32_t>::max(), n) || n == 0) {
-                return engine::Error{"--frames expects a number of frames from 1, got \"" + v + "\""};
+                return engine::Error{"--frames expects a number of frames from 1, got \"" + v +
+                                     "\""};
             }
             o.frames = n;
         } else if (a == "--levels") {
             std::uint64_t n = 0;
             if (!value(v)) return missing();
             if (!ParseUnsigned(v, 1000000, n) || n == 0) {
-                return engine::Error{"--levels expects a number of rounds from 1, got \"" + v + "\""};
+                return engine::Error{"--levels expects a number of rounds from 1, got \"" + v +
+                                     "\""};
             }
             o.levels = static_cast<int>(n);
         } else if (a == "--level") {
@@ -189,7 +200,8 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return engine::Error{"--level-map needs a level number and a picture file"};
             }
             if (!ParseUnsigned(v, std::numeric_limits<std::int32_t>::max(), n) || n == 0) {
-                return engine::Error{"--level-map expects a level number from 1, got \"" + v + "\""};
+                return engine::Error{"--level-map expects a level number from 1, got \"" + v +
+                                     "\""};
             }
             o.level = static_cast<int>(n);
             o.levelMap = file;
@@ -213,7 +225,8 @@ engine::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screen" || a == "--window") {
             if (!value(v)) return missing();
             int w = 0, h = 0;
-            if (!ParseSize(v, w, h)) return engine::Error{a + " expects WIDTHxHEIGHT, got \"" + v + "\""};
+            if (!ParseSize(v, w, h))
+                return engine::Error{a + " expects WIDTHxHEIGHT, got \"" + v + "\""};
             if (a == "--screen") {
                 o.screenWidth = w;
                 o.screenHeight = h;
@@ -245,13 +258,19 @@ engine::Result<void> CheckOptions(const Options& o) {
     if (o.mapScale && !o.levelMap) return engine::Error{"--map-scale goes with --level-map"};
     if (o.checkContent) return {};
     if (o.playtest || o.playtestRuns) {
-        const std::pair<const char*, bool> others[] = {
-            {"--bot", o.bot}, {"--input", o.input.has_value()}, {"--record", o.record.has_value()},
-            {"--screenshot", o.screenshot.has_value()}, {"--trace", o.trace.has_value()},
-            {"--frames", o.frames.has_value()}, {"--levels", o.levels.has_value()},
-            {"--scene", o.scene.has_value()}, {"--data-dir", o.dataDir.has_value()}};
+        const std::pair<const char*, bool> others[] = {{"--bot", o.bot},
+                                                       {"--input", o.input.has_value()},
+                                                       {"--record", o.record.has_value()},
+                                                       {"--screenshot", o.screenshot.has_value()},
+                                                       {"--trace", o.trace.has_value()},
+                                                       {"--frames", o.frames.has_value()},
+                                                       {"--levels", o.levels.has_value()},
+                                                       {"--scene", o.scene.has_value()},
+                                                       {"--data-dir", o.dataDir.has_value()}};
         for (const auto& [flag, given] : others) {
-            if (given) return engine::Error{std::string("--playtest plays its own rounds: it takes no ") + flag};
+            if (given)
+                return engine::Error{std::string("--playtest plays its own rounds: it takes no ") +
+                                     flag};
         }
         if (o.playtest && o.playtestRuns) {
             return engine::Error{"--playtest and --playtest-runs cannot be used together"};
@@ -260,12 +279,15 @@ engine::Result<void> CheckOptions(const Options& o) {
     }
     if (o.machines || o.jobs) return engine::Error{"--machines and --jobs go with --playtest"};
     if (o.frameTime && !o.headless) {
-        return engine::Error{"--frame-time is for headless runs: a window's frames come from the display"};
+        return engine::Error{
+            "--frame-time is for headless runs: a window's frames come from the display"};
     }
     if (o.bot && o.input) return engine::Error{"--bot and --input cannot be used together"};
-    if (o.headless && o.fullscreen) return engine::Error{"--fullscreen needs a window, not --headless"};
+    if (o.headless && o.fullscreen)
+        return engine::Error{"--fullscreen needs a window, not --headless"};
     if (o.levelMap && (o.bot || o.input || o.scene)) {
-        return engine::Error{"--level-map draws a level before it is played: it takes no --bot, --input or --scene"};
+        return engine::Error{
+            "--level-map draws a level before it is played: it takes no --bot, --input or --scene"};
     }
     if (o.headless && !o.frames && !o.levels && !o.bot && !o.input && !o.levelMap) {
         return engine::Error{
@@ -278,13 +300,16 @@ engine::Result<void> CheckOptions(const Options& o) {
         if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
             return engine::Error{"--input " + *o.input + ": not a pointer script file"};
         }
-        if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxPointerScriptBytes) {
+        if (S_ISREG(st.st_mode) &&
+            static_cast<std::uint64_t>(st.st_size) > kMaxPointerScriptBytes) {
             return engine::Error{"--input " + *o.input + ": larger than a pointer script can be (" +
                                  std::to_string(kMaxPointerScriptBytes >> 20) + " MB)"};
         }
     }
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--screenshot", &o.screenshot}, {"--record", &o.record}, {"--trace", &o.trace},
+        {"--screenshot", &o.screenshot},
+        {"--record", &o.record},
+        {"--trace", &o.trace},
         {"--level-map", &o.levelMap}};
     for (const auto& [flag, path] : outputs) {
         if (!*path || (std::strcmp(flag, "--trace") == 0 && **path == "-")) continue;

@@ -23,19 +23,19 @@ struct Options {
     std::optional<int> levels;            ///< stop after this many rounds have ended
     std::optional<std::string> trace;     ///< a file, or "-" for standard output
     std::optional<std::string> dataDir;
-    std::optional<std::string> input;     ///< pointer script to replay
-    std::optional<std::string> record;    ///< where to write this run's pointer script
+    std::optional<std::string> input;   ///< pointer script to replay
+    std::optional<std::string> record;  ///< where to write this run's pointer script
     std::optional<std::string> screenshot;
     std::optional<std::string> content;
     std::optional<std::uint64_t> seed;
-    std::optional<int> level;             ///< play this level as if it were the stored one
-    std::optional<std::string> levelMap;  ///< --level-map N FILE: the map of level `level` here
-    std::optional<int> mapScale;          ///< --map-scale PX: the map's pixels to the unit
-    bool playtest = false;                ///< play the playtest table (app/playtest.h)
+    std::optional<int> level;                 ///< play this level as if it were the stored one
+    std::optional<std::string> levelMap;      ///< --level-map N FILE: the map of level `level` here
+    std::optional<int> mapScale;              ///< --map-scale PX: the map's pixels to the unit
+    bool playtest = false;                    ///< play the playtest table (app/playtest.h)
     std::optional<std::string> playtestRuns;  ///< a playtest worker's runs, "LEVEL:FIRST-LAST"
-    std::optional<std::string> machines;  ///< the playtesting machines' commit, for the table
-    std::optional<int> jobs;              ///< playtest worker processes at once
-    std::optional<double> frameTime;      ///< headless: seconds per frame (default 1/60)
+    std::optional<std::string> machines;      ///< the playtesting machines' commit, for the table
+    std::optional<int> jobs;                  ///< playtest worker processes at once
+    std::optional<double> frameTime;          ///< headless: seconds per frame (default 1/60)
     int screenWidth = 1080, screenHeight = 1920;  ///< headless: the real screen simulated
     int windowWidth = 540, windowHeight = 960;
 };

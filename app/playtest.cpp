@@ -165,16 +165,18 @@ json PlayOne(const std::string& contentDir, const std::string& label, int level,
         sdk::SetAnalyticsObserver(world, [&](const sdk::AnalyticsEvent& e) {
             watch.Analytics(e.name, e.level.value_or(0), e.attempt.value_or(0));
         });
-        Quorrin::Managers::LevelManager::SetLevelObserver(world, [&](const Quorrin::Scriptable::Level& l) {
-            int number = 0;
-            try {
-                number = std::stoi(l.name());
-            } catch (const std::exception&) {
-            }
-            watch.Level(number);
-            if (bot) bot->SetLevel(number);
-            if (survey) out["introduces"] = l.introduces;
-        });
+        Quorrin::Managers::LevelManager::SetLevelObserver(world,
+                                                          [&](const Quorrin::Scriptable::Level& l) {
+                                                              int number = 0;
+                                                              try {
+                                                                  number = std::stoi(l.name());
+                                                              } catch (const std::exception&) {
+                                                              }
+                                                              watch.Level(number);
+                                                              if (bot) bot->SetLevel(number);
+                                                              if (survey)
+                                                                  out["introduces"] = l.introduces;
+                                                          });
 
         GameStart start;
         start.content = std::make_shared<engine::FolderSource>(contentDir, label);

@@ -96,8 +96,10 @@ int Session::Start() {
     if (!world_.HasScene(startScene)) {
         // A listed scene whose file is broken is bad content, not a bad argument.
         const auto* content = world_.GetSystem<engine::data::Content>();
-        if (startScene >= 0 && static_cast<std::size_t>(startScene) < content->buildScenes().size()) {
-            std::fprintf(stderr, "dogrun: the scene at build index %d cannot be loaded (see above)\n",
+        if (startScene >= 0 &&
+            static_cast<std::size_t>(startScene) < content->buildScenes().size()) {
+            std::fprintf(stderr,
+                         "dogrun: the scene at build index %d cannot be loaded (see above)\n",
                          startScene);
             return 1;
         }
@@ -118,7 +120,8 @@ int Session::Start() {
             return Usage(*options.input + ": " + script.error());
         }
         if (options.record) {
-            (void)engine::WriteWholeFile(*options.record, engine::WritePointerScript(script.value()));
+            (void)engine::WriteWholeFile(*options.record,
+                                         engine::WritePointerScript(script.value()));
         }
         driver_->SetScript(std::move(script.value()));
     } else if (options.record) {
@@ -126,7 +129,8 @@ int Session::Start() {
     }
     // The autopilot's pointer events, written as they are made, in the script's form.
     if (bot_ && options.record) {
-        if (auto opened = engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append)) {
+        if (auto opened =
+                engine::OutputFile::Open(*options.record, engine::OutputFile::Mode::Append)) {
             botRecord_ = std::move(opened).value();
         }
         bot_->SetRecorder([this](const engine::PointerScriptEvent& e) {
@@ -243,8 +247,8 @@ bool Session::KeepGoing() {
     if (countRounds && rounds_ >= options.levels.value_or(1)) return false;
     if (!countRounds && !bot_) return true;
     if (world_.frameCount() - lastRoundEnd_ > stuckFrames_) {
-        engine::Log::Error("app", "The round is stuck: no end after " +
-                                      std::to_string(stuckFrames_) + " frames");
+        engine::Log::Error(
+            "app", "The round is stuck: no end after " + std::to_string(stuckFrames_) + " frames");
         status_ = 1;
         return false;
     }

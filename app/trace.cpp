@@ -61,7 +61,8 @@ void Trace::Play(const PlayEvent& e) {
     switch (e.kind) {
         case PlayEvent::Kind::Pickup: {
             JsonObjectText line = Head(world_, "pickup");
-            line.Add("kind", e.what == "DroppableBone" ? "thrown bone" : "bone").Add("bones", e.bones);
+            line.Add("kind", e.what == "DroppableBone" ? "thrown bone" : "bone")
+                .Add("bones", e.bones);
             Write(line.Text());
             break;
         }

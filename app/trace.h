@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/log.h"
 #include "app/round_watch.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/play_events.h"
 #include "template/core/tvariable.h"

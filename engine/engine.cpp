@@ -39,14 +39,14 @@ void RegisterAllEngineTypes(data::TypeRegistry& registry) {
 void InstallEngineSystems(World& world) {
     // The order is the order within each phase: the UI's layout runs before the cameras in
     // the cameras and particles phase.
-    world.AddSystem<UISystem>(world);             // input; cameras and particles
-    world.AddSystem<TweenSystem>(world);          // tweens
-    world.AddSystem<AnimationSystem>();           // animation
-    world.AddSystem<CameraSystem>();              // cameras and particles
-    world.AddSystem<ParticleWorld>();             // cameras and particles
-    world.AddSystem<GraphicsSettings>();          // no phase: the sky and lights
-    world.AddSystem<AudioSystem>();               // no phase: the mixer
-    world.AddSystem<PhysicsSystem>(world);        // physics (each fixed step)
+    world.AddSystem<UISystem>(world);       // input; cameras and particles
+    world.AddSystem<TweenSystem>(world);    // tweens
+    world.AddSystem<AnimationSystem>();     // animation
+    world.AddSystem<CameraSystem>();        // cameras and particles
+    world.AddSystem<ParticleWorld>();       // cameras and particles
+    world.AddSystem<GraphicsSettings>();    // no phase: the sky and lights
+    world.AddSystem<AudioSystem>();         // no phase: the mixer
+    world.AddSystem<PhysicsSystem>(world);  // physics (each fixed step)
 }
 
 }  // namespace engine

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::data::MemoryFileSource files =
         Unpack(std::string_view(reinterpret_cast<const char*>(data), size));
     // The check runs in a world of its own, with a store of its own.
-    const std::vector<std::string> problems = engine::data::CheckContent(files, GameContentChecks());
+    const std::vector<std::string> problems =
+        engine::data::CheckContent(files, GameContentChecks());
     if (gLog) {
         for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     }

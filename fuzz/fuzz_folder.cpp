@@ -75,7 +75,8 @@ bool Unlinked(const fs::path& content, const std::string& name) {
 void Inspect(const std::string& path, const engine::data::FileRead& read) {
     if (!read.bytes) return;
     if (read.bytes->find(kMarker) != std::string::npos) Fail("read a file from outside: " + path);
-    if (read.bytes->size() > engine::data::kMaxContentFileBytes) Fail("read a file over the limit: " + path);
+    if (read.bytes->size() > engine::data::kMaxContentFileBytes)
+        Fail("read a file over the limit: " + path);
 }
 
 // Walks the listings from the content folder down, reading every file, as the content check
@@ -100,8 +101,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetConsoleEnabled(std::getenv("DOGRUN_FUZZ_LOG") != nullptr);
     engine::RegisterAllEngineTypes(engine::data::TypeRegistry::Get());
     const char* tmp = std::getenv("TMPDIR");
-    fs::path root = tmp && *tmp ? fs::path(tmp) : fs::exists("/dev/shm") ? fs::path("/dev/shm")
-                                                                         : fs::path("/tmp");
+    fs::path root = tmp && *tmp              ? fs::path(tmp)
+                    : fs::exists("/dev/shm") ? fs::path("/dev/shm")
+                                             : fs::path("/tmp");
     gBase = root / ("dogrun-fuzz-folder-" + std::to_string(::getpid()));
     // Outside the content folder, made once; no run writes here.
     const fs::path outside = gBase / "outside";
@@ -153,7 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const fs::path at = content / name;
         fs::create_directories(at.parent_path(), ec);
         switch (op) {
-            case 'd': fs::create_directories(at, ec); break;
+            case 'd':
+                fs::create_directories(at, ec);
+                break;
             case 'f':
                 if (arg == "big") {
                     Write(at, "[");
@@ -162,9 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     Write(at, arg);
                 }
                 break;
-            case 'l': fs::create_symlink(arg, at, ec); break;
-            case 'o': fs::create_symlink(outside / "secret.json", at, ec); break;
-            default: break;
+            case 'l':
+                fs::create_symlink(arg, at, ec);
+                break;
+            case 'o':
+                fs::create_symlink(outside / "secret.json", at, ec);
+                break;
+            default:
+                break;
         }
     }
 

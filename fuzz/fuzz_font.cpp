@@ -29,8 +29,8 @@ void WriteSeeds(const std::string& folder) {
     };
     for (const auto& [name, options] : seeds) {
         const std::string bytes = tests::TinyFont(options);
-        std::ofstream(folder + "/" + name, std::ios::binary).write(bytes.data(),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(folder + "/" + name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 }
 

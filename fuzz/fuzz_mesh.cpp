@@ -32,7 +32,8 @@ void CheckBuilt(const engine::MeshAsset& mesh) {
     const engine::MeshData& built = mesh.mesh();
     if (built.vertexCount() > engine::kMaxMeshVertices) Fail("more vertices than a mesh may have");
     if (built.vertexCount() > counted) Fail("more vertices than counted");
-    if (counted > engine::kMaxMeshVertices && built.vertexCount() != 0) Fail("a mesh over the limit was built");
+    if (counted > engine::kMaxMeshVertices && built.vertexCount() != 0)
+        Fail("a mesh over the limit was built");
     if (built.normals.size() != built.vertexCount() || built.uvs.size() != built.vertexCount()) {
         Fail("attributes of different lengths");
     }

@@ -17,7 +17,9 @@ using engine::PointerScriptEvent;
 
 namespace {
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 bool Same(const PointerScriptEvent& a, const PointerScriptEvent& b) {
     return a.frame == b.frame && a.kind == b.kind && SameBits(a.position.x, b.position.x) &&
@@ -45,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string written = engine::WritePointerScript(events);
     const auto again = engine::ParsePointerScript(written);
-    if (!again) Fail(("the reader refuses what the writer wrote: " + again.error()).c_str(), written);
+    if (!again)
+        Fail(("the reader refuses what the writer wrote: " + again.error()).c_str(), written);
     if (again.value().size() != events.size()) Fail("the number of events changed", written);
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (!Same(again.value()[i], events[i])) Fail("an event changed on the way through", written);
+        if (!Same(again.value()[i], events[i]))
+            Fail("an event changed on the way through", written);
     }
     if (engine::WritePointerScript(again.value()) != written) {
         Fail("writing it again gives another text", written);

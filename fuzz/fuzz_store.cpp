@@ -68,7 +68,8 @@ public:
     }
     engine::Result<void> Set(const std::string& key, const std::string& value) override {
         if (key == kKey) {
-            if (!everRead || lastReadFailed) Fail("the record was written over an unread one", value);
+            if (!everRead || lastReadFailed)
+                Fail("the record was written over an unread one", value);
             const auto now = LevelOf(value);
             if (storedLevel && now && *now < *storedLevel) {
                 Fail("progress went back", std::to_string(*storedLevel) + "  ->  " + value);
@@ -144,9 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     WatchedStore store;
     store.failWrites = false;
     switch (in.Byte() % 3) {
-        case 0: break;
-        case 1: store.Replace(LevelRecord(static_cast<std::int32_t>(in.Byte()) - 20)); break;
-        default: store.Replace(in.Text()); break;
+        case 0:
+            break;
+        case 1:
+            store.Replace(LevelRecord(static_cast<std::int32_t>(in.Byte()) - 20));
+            break;
+        default:
+            store.Replace(in.Text());
+            break;
     }
     engine::World::Scope current(game.world);  // the save manager's calls reach its world
     game.world.SetPrefs(&store);
@@ -160,10 +166,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     while (in.More()) {
         const std::uint8_t step = in.Byte();
         switch (step % 8) {
-            case 0: store.failReads = !store.failReads; break;
-            case 1: store.failWrites = !store.failWrites; break;
-            case 2: store.failNextReads = 1 + in.Byte() % 3; break;
-            case 3: newRun(); break;
+            case 0:
+                store.failReads = !store.failReads;
+                break;
+            case 1:
+                store.failWrites = !store.failWrites;
+                break;
+            case 2:
+                store.failNextReads = 1 + in.Byte() % 3;
+                break;
+            case 3:
+                newRun();
+                break;
             case 4: {
                 const TValue level = game.data->GetVariable("Level").Value();
                 if (const auto* n = std::get_if<std::int32_t>(&level)) {
@@ -177,7 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
                 break;
             }
-            case 5: SaveManager::Save(kKey, game.data->saveData.get()); break;
+            case 5:
+                SaveManager::Save(kKey, game.data->saveData.get());
+                break;
             case 6:
                 store.Replace(in.Text());
                 newRun();

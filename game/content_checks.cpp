@@ -44,14 +44,16 @@ struct Catalogue {
 
 // The level numbers of the files the folder holds ("Levels/7.json" is 7), loadable or not: a
 // broken level file is reported by its own problem, not as a missing level.
-std::vector<std::int64_t> LevelFiles(const engine::data::Content& content, const std::string& folder) {
+std::vector<std::int64_t> LevelFiles(const engine::data::Content& content,
+                                     const std::string& folder) {
     std::vector<std::int64_t> numbers;
     // The manager appends its own "/": from "Levels/" it would ask for "Levels//1", which
     // names no file.
     if (!folder.empty() && folder.back() == '/') return numbers;
     for (const std::string& entry : content.source().List(folder)) {
         if (entry.size() <= 5 || entry.compare(entry.size() - 5, 5, ".json") != 0) continue;
-        const std::int64_t n = LevelNumber(folder + "/" + entry.substr(0, entry.size() - 5), folder);
+        const std::int64_t n =
+            LevelNumber(folder + "/" + entry.substr(0, entry.size() - 5), folder);
         if (n >= 1) numbers.push_back(n);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -88,9 +90,8 @@ void CheckLevelCount(engine::data::Content& content, const Catalogue& catalogue,
         if (n == next + 1) {
             errors.push_back(file(next) + ": " + counts + "is no Level " + std::to_string(next));
         } else if (n > next + 1) {
-            errors.push_back(file(next) + " to " + file(n - 1) + ": " + counts +
-                             "are no Levels " + std::to_string(next) + " to " +
-                             std::to_string(n - 1));
+            errors.push_back(file(next) + " to " + file(n - 1) + ": " + counts + "are no Levels " +
+                             std::to_string(next) + " to " + std::to_string(n - 1));
         }
         next = n + 1;
     }
@@ -136,7 +137,8 @@ void CheckLevelGrammar(engine::data::Content& content, const std::string& folder
         const std::optional<std::string> bytes = source.Read(folder + "/" + entry);
         if (!bytes) continue;
         const nlohmann::json asset = nlohmann::json::parse(*bytes, nullptr, false, true);
-        if (asset.is_discarded() || !asset.is_object() || asset.value("type", "") != "Level") continue;
+        if (asset.is_discarded() || !asset.is_object() || asset.value("type", "") != "Level")
+            continue;
         const auto level = asset.find("levelTemplate");
         if (level == asset.end() || !level->is_object()) continue;
         const auto path = level->find("template");

@@ -32,4 +32,5 @@ inline constexpr bool kFairnessRulesFailTheCheck = true;
 
 /// The checks above, for CheckContent. Findings that are only warnings go to `*warnings`
 /// (dropped when it is null); the vector must outlive the checks' use.
-[[nodiscard]] engine::data::ContentChecks GameContentChecks(std::vector<std::string>* warnings = nullptr);
+[[nodiscard]] engine::data::ContentChecks GameContentChecks(
+    std::vector<std::string>* warnings = nullptr);

@@ -342,7 +342,8 @@ void LevelCheck::Run(const json& level) {
             int steps = 0, bursts = 0;
             for (const json& part : Children(templates_.Get(Str(track[t], "template")))) {
                 if (Str(part, "name") == "Steps") steps = static_cast<int>(Children(part).size());
-                if (Str(part, "name") == "Confetti") bursts = static_cast<int>(Children(part).size());
+                if (Str(part, "name") == "Confetti")
+                    bursts = static_cast<int>(Children(part).size());
             }
             points = steps;
             if (steps < 2 || bursts < steps - 1) {

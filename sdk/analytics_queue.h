@@ -64,7 +64,8 @@ AnalyticsQueue& AnalyticsQueueOf(engine::World& world);
 
 /// Told of every event of the world, before it is queued (the program writes it to its
 /// trace). An empty function removes the observer.
-void SetAnalyticsObserver(engine::World& world, std::function<void(const AnalyticsEvent&)> observer);
+void SetAnalyticsObserver(engine::World& world,
+                          std::function<void(const AnalyticsEvent&)> observer);
 
 /// While held, the world's events are dropped: neither observed nor queued (a designer's hot
 /// reload reloads the scene, and that is no game start or round).

@@ -24,13 +24,19 @@ void SDKController::OnPlay() {
     sdk::CurrentServices().LevelStarted(currentLevel, attemptNum);
 }
 
-void SDKController::OnLose() { sdk::CurrentServices().LevelFailed(currentLevel, attemptNum); }
+void SDKController::OnLose() {
+    sdk::CurrentServices().LevelFailed(currentLevel, attemptNum);
+}
 
 void SDKController::OnWin() {
     sdk::CurrentServices().LevelCompleted(currentLevel, attemptNum);
     attemptNum = 0;
 }
 
-void TarskSDKSetup::HideTarskDebugger() { sdk::CurrentServices().HideDebugOverlay(); }
+void TarskSDKSetup::HideTarskDebugger() {
+    sdk::CurrentServices().HideDebugOverlay();
+}
 
-void TarskSDKSetup::Start() { HideTarskDebugger(); }
+void TarskSDKSetup::Start() {
+    HideTarskDebugger();
+}

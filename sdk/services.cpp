@@ -14,13 +14,20 @@ struct InstalledServices {
 
 const char* LogLevelName(AttributionLogLevel level) {
     switch (level) {
-        case AttributionLogLevel::Verbose: return "verbose";
-        case AttributionLogLevel::Debug: return "debug";
-        case AttributionLogLevel::Info: return "info";
-        case AttributionLogLevel::Warn: return "warn";
-        case AttributionLogLevel::Error: return "error";
-        case AttributionLogLevel::Assert: return "assert";
-        case AttributionLogLevel::Suppress: return "suppress";
+        case AttributionLogLevel::Verbose:
+            return "verbose";
+        case AttributionLogLevel::Debug:
+            return "debug";
+        case AttributionLogLevel::Info:
+            return "info";
+        case AttributionLogLevel::Warn:
+            return "warn";
+        case AttributionLogLevel::Error:
+            return "error";
+        case AttributionLogLevel::Assert:
+            return "assert";
+        case AttributionLogLevel::Suppress:
+            return "suppress";
     }
     return "info";
 }
@@ -39,18 +46,22 @@ void LocalServices::InitializeGameAnalytics() {
 }
 
 void LocalServices::StartAttribution(const AttributionConfig& config) {
-    engine::Log::Info("sdk", std::string("attribution started (local): token ") +
-                                 MaskToken(config.appToken) + ", environment " +
-                                 (config.environment == AttributionEnvironment::Production
-                                      ? "production"
-                                      : "sandbox") +
-                                 ", log level " + LogLevelName(config.logLevel) +
-                                 (config.sendInBackground ? ", sends in background" : ""));
+    engine::Log::Info(
+        "sdk",
+        std::string("attribution started (local): token ") + MaskToken(config.appToken) +
+            ", environment " +
+            (config.environment == AttributionEnvironment::Production ? "production" : "sandbox") +
+            ", log level " + LogLevelName(config.logLevel) +
+            (config.sendInBackground ? ", sends in background" : ""));
 }
 
-void LocalServices::InitializeSocial() { engine::Log::Info("sdk", "social initialised (local)"); }
+void LocalServices::InitializeSocial() {
+    engine::Log::Info("sdk", "social initialised (local)");
+}
 
-void LocalServices::GameStarted() { RecordAnalytics({"game_start", std::nullopt, std::nullopt}); }
+void LocalServices::GameStarted() {
+    RecordAnalytics({"game_start", std::nullopt, std::nullopt});
+}
 
 void LocalServices::LevelStarted(std::int32_t level, std::int32_t attempt) {
     RecordAnalytics({"level_start", level, attempt});

@@ -15,7 +15,15 @@
 namespace sdk {
 
 enum class AttributionEnvironment : std::int32_t { Sandbox, Production };
-enum class AttributionLogLevel : std::int32_t { Verbose, Debug, Info, Warn, Error, Assert, Suppress };
+enum class AttributionLogLevel : std::int32_t {
+    Verbose,
+    Debug,
+    Info,
+    Warn,
+    Error,
+    Assert,
+    Suppress
+};
 
 /// An attribution configuration, as the attribution SDK takes it.
 struct AttributionConfig {

@@ -42,17 +42,16 @@ void RegisterEnums(TypeRegistry& r) {
     r.Enum<EditorTypeSelection>("EditorTypeSelection", {{"Game", EditorTypeSelection::Game},
                                                         {"Video", EditorTypeSelection::Video}});
     using Listener = Utility::AllTemplateEventsListener;
-    r.Enum<Listener::EventEnum>(
-        "EventEnum", {{"Video", Listener::EventEnum::Video},
-                      {"Awake", Listener::EventEnum::Awake},
-                      {"Load", Listener::EventEnum::Load},
-                      {"Load_Complete", Listener::EventEnum::Load_Complete},
-                      {"Start", Listener::EventEnum::Start},
-                      {"Play", Listener::EventEnum::Play},
-                      {"Win", Listener::EventEnum::Win},
-                      {"Lose", Listener::EventEnum::Lose},
-                      {"End", Listener::EventEnum::End},
-                      {"Reset", Listener::EventEnum::Reset}});
+    r.Enum<Listener::EventEnum>("EventEnum", {{"Video", Listener::EventEnum::Video},
+                                              {"Awake", Listener::EventEnum::Awake},
+                                              {"Load", Listener::EventEnum::Load},
+                                              {"Load_Complete", Listener::EventEnum::Load_Complete},
+                                              {"Start", Listener::EventEnum::Start},
+                                              {"Play", Listener::EventEnum::Play},
+                                              {"Win", Listener::EventEnum::Win},
+                                              {"Lose", Listener::EventEnum::Lose},
+                                              {"End", Listener::EventEnum::End},
+                                              {"Reset", Listener::EventEnum::Reset}});
 }
 
 void RegisterData(TypeRegistry& r) {
@@ -63,7 +62,8 @@ void RegisterData(TypeRegistry& r) {
         .Field("endDelay", &GameData::endDelay)
         .Operation("Save", &GameData::Save)
         .Operation("Load", &GameData::Load);
-    r.Asset<Scriptable::EditorData>("EditorData").Field("editorMode", &Scriptable::EditorData::editorMode);
+    r.Asset<Scriptable::EditorData>("EditorData")
+        .Field("editorMode", &Scriptable::EditorData::editorMode);
     r.Asset<Scriptable::Level>("Level")
         .Field("levelTemplate", &Scriptable::Level::levelTemplate)
         .Field("skybox", &Scriptable::Level::skybox)
@@ -79,8 +79,8 @@ void RegisterEvents(TypeRegistry& r) {
     r.Asset<GameEventGeneric>("GameEventGeneric")
         .Inherits<GameEvent>()
         .Field("GenericMethod", &GameEventGeneric::GenericMethod)
-        .Operation("RaiseWith", static_cast<void (GameEventGeneric::*)(TVariable)>(
-                                    &GameEventGeneric::Raise));
+        .Operation("RaiseWith",
+                   static_cast<void (GameEventGeneric::*)(TVariable)>(&GameEventGeneric::Raise));
     r.Component<Utility::GameEventListener>("GameEventListener")
         .Field("Event", &Utility::GameEventListener::Event)
         .Field("Response", &Utility::GameEventListener::Response)
@@ -191,7 +191,8 @@ void RegisterUtilities(TypeRegistry& r) {
     r.Component<Utility::LevelText>("LevelText")
         .Field("prefix", &Utility::LevelText::prefix)
         .Field("suffix", &Utility::LevelText::suffix);
-    r.Component<GoToGameScene>("GoToGameScene").Operation("LoadGameScene", &GoToGameScene::LoadGameScene);
+    r.Component<GoToGameScene>("GoToGameScene")
+        .Operation("LoadGameScene", &GoToGameScene::LoadGameScene);
     r.Component<DestroyOnExit>("DestroyOnExit");
 }
 

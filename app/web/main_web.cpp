@@ -49,12 +49,15 @@ EM_JS(void, dogrun_page_first_frame, (), {
 });
 // Tells the page that the picture is gone (the WebGL context was lost) or back.
 EM_JS(void, dogrun_page_context_lost, (int lost), {
-    if (window.dogrunPage && window.dogrunPage.contextLost) window.dogrunPage.contextLost(lost !== 0);
+    if (window.dogrunPage && window.dogrunPage.contextLost)
+        window.dogrunPage.contextLost(lost != = 0);
 });
 EM_JS(void, dogrun_page_failed, (const char* message), {
     var text = UTF8ToString(message);
-    if (window.dogrunPage && window.dogrunPage.failed) window.dogrunPage.failed(text);
-    else console.error(text);
+    if (window.dogrunPage && window.dogrunPage.failed)
+        window.dogrunPage.failed(text);
+    else
+        console.error(text);
 });
 
 struct App {
@@ -118,7 +121,8 @@ void Frame(void*) {
     App& a = *app;
     if (a.canvas->hidden() || !PictureReady(a)) return;
     if (a.canvas->TakeWasHidden()) a.gate.Pause();
-    const std::optional<double> dt = a.gate.Tick(emscripten_get_now() / 1000.0, a.world->targetFrameRate());
+    const std::optional<double> dt =
+        a.gate.Tick(emscripten_get_now() / 1000.0, a.world->targetFrameRate());
     if (!dt) return;
     try {
         a.canvas->PumpEvents(*a.world);
@@ -137,7 +141,8 @@ void Frame(void*) {
 // The record: localStorage when this tab keeps it, else a copy in memory.
 void ChooseStore(App& a, engine::World& world) {
     if (!engine::LocalStoragePrefStore::Available()) {
-        engine::Log::Warning("web", "localStorage is not available: progress lasts until the page closes");
+        engine::Log::Warning("web",
+                             "localStorage is not available: progress lasts until the page closes");
         world.SetPrefs(&a.memoryPrefs);
     } else if (!engine::LocalStoragePrefStore::OwnedByThisTab()) {
         // Another tab of the game keeps the record: this one plays from a copy of what is
@@ -149,8 +154,9 @@ void ChooseStore(App& a, engine::World& world) {
                 }
             }
         }
-        engine::Log::Warning("web", "The game is open in another tab; this tab plays from memory "
-                                    "and its progress will not be kept");
+        engine::Log::Warning("web",
+                             "The game is open in another tab; this tab plays from memory "
+                             "and its progress will not be kept");
         world.SetPrefs(&a.memoryPrefs);
     } else {
         world.SetPrefs(&a.prefs);
@@ -243,7 +249,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dogrun_debug_state() {
         gameState = static_cast<int>(manager->gameData->gameState);
     }
     int characterState = -1;
-    if (GameSettings* settings = GameSettings::Instance()) characterState = static_cast<int>(settings->state);
+    if (GameSettings* settings = GameSettings::Instance())
+        characterState = static_cast<int>(settings->state);
     state["gameState"] = gameState;
     state["characterState"] = characterState;
     state["runStarted"] = gameState == static_cast<int>(GameState::Play) ||

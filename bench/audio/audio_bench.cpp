@@ -14,7 +14,6 @@
 #include "engine/core/log.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 void BM_Mixer_EightVoices(benchmark::State& state) {

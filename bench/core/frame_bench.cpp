@@ -12,7 +12,6 @@
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using engine::Component;

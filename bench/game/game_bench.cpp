@@ -110,7 +110,7 @@ json ParseContent(const std::string& text) {
 /// The largest shipped level: the last one the game scene's level manager counts.
 struct ShippedLevel {
     int number = 0;
-    std::string asset;     // "Levels/12"
+    std::string asset;         // "Levels/12"
     std::string templatePath;  // "templates/levels/Level12"
 };
 

@@ -19,7 +19,6 @@
 #include "engine/graphics/skinned_mesh.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using engine::MeshPart;

@@ -22,7 +22,6 @@
 #include "engine/particles/particle_world.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using engine::Color;
@@ -81,9 +80,15 @@ void Run(benchmark::State& state, int systems, const std::function<void(Particle
         static_cast<double>(live), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Particles_Plain(benchmark::State& state) { Run(state, 1, Plain); }
-void BM_Particles_Confetti(benchmark::State& state) { Run(state, 1, Confetti); }
-void BM_Particles_Confetti_TenSystems(benchmark::State& state) { Run(state, 10, Confetti); }
+void BM_Particles_Plain(benchmark::State& state) {
+    Run(state, 1, Plain);
+}
+void BM_Particles_Confetti(benchmark::State& state) {
+    Run(state, 1, Confetti);
+}
+void BM_Particles_Confetti_TenSystems(benchmark::State& state) {
+    Run(state, 10, Confetti);
+}
 
 BENCHMARK(BM_Particles_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Particles_Confetti)->Unit(benchmark::kMicrosecond);

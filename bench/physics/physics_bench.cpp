@@ -26,10 +26,10 @@
 
 #include "engine/physics/world.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <algorithm>
 #include <chrono>
@@ -337,7 +337,8 @@ struct BulletAabbTest {
     struct Collect : btBroadphaseAabbCallback {
         std::vector<int>* out = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
-            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+            out->push_back(
+                static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
             return true;
         }
     };
@@ -403,14 +404,29 @@ void BM_TriggerLane(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(BM_TriggerLane_Ours)->Unit(benchmark::kMicrosecond)->MinTime(1.0)
-    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_TriggerLane, BulletLane)->Name("BM_TriggerLane_BulletContactTest")
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_TriggerLane, BulletGhostLane)->Name("BM_TriggerLane_BulletGhost")
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_TriggerLane, BulletAabbTest)->Name("BM_TriggerLane_BulletAabbTest")
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriggerLane_Ours)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletLane)
+    ->Name("BM_TriggerLane_BulletContactTest")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletGhostLane)
+    ->Name("BM_TriggerLane_BulletGhost")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerLane, BulletAabbTest)
+    ->Name("BM_TriggerLane_BulletAabbTest")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 // --- (b) 100 bodies dropped until they sleep ------------------------------------------------
 
@@ -620,8 +636,10 @@ Counts ExpectedCrowdCounts(long steps) {
         const double z0 = kStartZ + kCrowdGap * m;
         for (int i = m % kLanes; i < kTriggers; i += kLanes) {
             const double z = TriggerPosition(i).z;
-            const long first = std::max<long>(1, static_cast<long>(std::ceil((z - 1.0 - z0) / stepLength)));
-            const long last = std::min<long>(steps, static_cast<long>(std::floor((z + 1.0 - z0) / stepLength)));
+            const long first =
+                std::max<long>(1, static_cast<long>(std::ceil((z - 1.0 - z0) / stepLength)));
+            const long last =
+                std::min<long>(steps, static_cast<long>(std::floor((z + 1.0 - z0) / stepLength)));
             if (first > last) continue;
             ++c.entries;
             if (last < steps) ++c.exits;
@@ -693,17 +711,24 @@ void BM_TriggerCrowd(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(crowd.counts.entries);
 }
 
-BENCHMARK_TEMPLATE(BM_TriggerCrowd, OurCrowd)->Name("BM_TriggerCrowd_Ours")
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_TriggerCrowd, BulletGhostCrowd)->Name("BM_TriggerCrowd_BulletGhost")
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerCrowd, OurCrowd)
+    ->Name("BM_TriggerCrowd_Ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_TriggerCrowd, BulletGhostCrowd)
+    ->Name("BM_TriggerCrowd_BulletGhost")
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 // Keeps each run's time per iteration, to print the lane ratio at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     // Colour only on a terminal, so piped output (the bench summary) stays plain text.
-    RecordingReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_Tabular) {}
+    RecordingReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> microseconds;
     // A single run's time, or the median of a repeated one (under the plain name).
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -724,7 +749,8 @@ template <class Form>
 bool CountsRight(const char* name, long steps, const Counts& expected) {
     Form form;
     for (long s = 1; s <= steps; ++s) form.Step(s);
-    const bool right = form.counts.entries == expected.entries && form.counts.exits == expected.exits;
+    const bool right =
+        form.counts.entries == expected.entries && form.counts.exits == expected.exits;
     std::printf("  %-28s %ld entries / %ld exits%s\n", name, form.counts.entries, form.counts.exits,
                 right ? "" : "  COUNTS DO NOT MATCH THE GEOMETRY");
     return right;
@@ -773,18 +799,20 @@ int main(int argc, char** argv) {
     if (oursUs > 0 && fastestUs > 0) {
         const double ratio = fastestUs / oursUs;
         ratioMet = ratio >= 3.0;
-        std::printf("trigger lane: ours %.3f us/step, fastest Bullet form (%s) %.3f us/step: %.2fx "
-                    "faster (target 3x: %s)\n",
-                    oursUs, fastest.c_str() + std::strlen("BM_TriggerLane_"), fastestUs, ratio,
-                    ratioMet ? "met" : "NOT MET");
+        std::printf(
+            "trigger lane: ours %.3f us/step, fastest Bullet form (%s) %.3f us/step: %.2fx "
+            "faster (target 3x: %s)\n",
+            oursUs, fastest.c_str() + std::strlen("BM_TriggerLane_"), fastestUs, ratio,
+            ratioMet ? "met" : "NOT MET");
     }
     const double crowdOurs = timeOf("BM_TriggerCrowd_Ours");
     const double crowdGhost = timeOf("BM_TriggerCrowd_BulletGhost");
     if (crowdOurs > 0 && crowdGhost > 0) {
         const double ratio = crowdGhost / crowdOurs;
-        std::printf("trigger crowd: ours %.2f us/step, Bullet ghost objects %.2f us/step: %.2fx "
-                    "faster (target 2x: %s)\n",
-                    crowdOurs, crowdGhost, ratio, ratio >= 2.0 ? "met" : "NOT MET");
+        std::printf(
+            "trigger crowd: ours %.2f us/step, Bullet ghost objects %.2f us/step: %.2fx "
+            "faster (target 2x: %s)\n",
+            crowdOurs, crowdGhost, ratio, ratio >= 2.0 ? "met" : "NOT MET");
     }
     return countsMatch && ratioMet ? 0 : 1;
 }

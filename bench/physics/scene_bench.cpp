@@ -33,7 +33,6 @@
 #include "engine/physics/world.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 namespace physics = engine::physics;

@@ -128,8 +128,7 @@ void BM_OpenAndCheck(benchmark::State& state) {
             "SELECT '2025-03-14T10:15:02.123Z', 'level_complete', i, 1 FROM n",
             nullptr, nullptr, nullptr);
     }
-    state.counters["file_bytes"] =
-        static_cast<double>(std::filesystem::file_size(folder.File()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(folder.File()));
     for (auto _ : state) {
         auto opened = engine::SqlitePrefStore::Open(folder.File());
         if (!opened) {

@@ -71,9 +71,9 @@ struct Scene {
         sun.AddComponent<engine::Light>();
 
         const engine::PrimitiveShape shapes[] = {
-            engine::PrimitiveShape::Box, engine::PrimitiveShape::Sphere,
+            engine::PrimitiveShape::Box,      engine::PrimitiveShape::Sphere,
             engine::PrimitiveShape::Cylinder, engine::PrimitiveShape::Capsule,
-            engine::PrimitiveShape::Torus, engine::PrimitiveShape::Cone};
+            engine::PrimitiveShape::Torus,    engine::PrimitiveShape::Cone};
         std::vector<engine::MeshAsset*> meshes;
         for (int i = 0; i < 6; ++i) {
             auto& mesh = world.CreateAsset<engine::MeshAsset>("meshes/" + std::to_string(i));
@@ -96,13 +96,13 @@ struct Scene {
         for (int i = 0; i < kObjects; ++i) {
             engine::GameObject& o = world.CreateObject("Object");
             // A field of pieces along the track: 10 lanes, 100 rows a unit and a half apart.
-            o.transform().SetPosition({static_cast<float>(i % 10) - 4.5f, 0.5f,
-                                       static_cast<float>(i / 10) * 1.5f});
+            o.transform().SetPosition(
+                {static_cast<float>(i % 10) - 4.5f, 0.5f, static_cast<float>(i / 10) * 1.5f});
             o.transform().SetLocalScale(glm::vec3(0.6f));
             o.AddComponent<engine::MeshFilter>()->mesh = meshes[static_cast<std::size_t>(i % 6)];
             auto* r2 = o.AddComponent<engine::MeshRenderer>();
-            r2->sharedMaterials = {i % 50 == 7 ? &ghost
-                                               : materials[static_cast<std::size_t>(i * 7 % count)]};
+            r2->sharedMaterials = {
+                i % 50 == 7 ? &ghost : materials[static_cast<std::size_t>(i * 7 % count)]};
             r2->castBlobShadow = i % 10 == 0;
         }
         auto* stream = world.CreateObject("Splash").AddComponent<engine::ParticleSystem>();
@@ -157,7 +157,11 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     }
     Report(state, scene.renderer->stats(), build, submit);
 }
-BENCHMARK(BM_BuildAndSubmitFrame)->Arg(8)->Arg(0)->ArgName("materialsPerMesh")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndSubmitFrame)
+    ->Arg(8)
+    ->Arg(0)
+    ->ArgName("materialsPerMesh")
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole frame, the software rasteriser's work included (machine-dependent: llvmpipe).
 void BM_FrameWithRasterisation(benchmark::State& state) {

@@ -14,7 +14,6 @@
 #include "engine/spline/spline_path.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using namespace engine;

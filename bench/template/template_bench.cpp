@@ -18,7 +18,6 @@
 #include "template/events/mono_event_listener.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using Quorrin::Utility::GameEventListener;

@@ -15,7 +15,6 @@
 #include "engine/tween/tween.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using engine::GameObject;

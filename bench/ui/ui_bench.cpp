@@ -20,7 +20,6 @@
 #include "engine/ui/ui_system.h"
 #include "tests/support/alloc_counter.h"
 
-
 namespace {
 
 using namespace engine;

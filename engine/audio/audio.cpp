@@ -27,7 +27,9 @@ bool IsMuted() {
 
 }  // namespace Audio
 
-SoundEffect::SoundEffect() { takesFrameSteps_ = false; }
+SoundEffect::SoundEffect() {
+    takesFrameSteps_ = false;
+}
 
 void SoundEffect::Play() {
     if (!isActiveAndEnabled()) return;

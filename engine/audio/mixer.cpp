@@ -10,9 +10,8 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kBuiltIn[] = {"pickup", "hit",       "dropping",   "petting", "win",
-                                         "lose",   "tap",       "tunnel_in",  "tunnel_out",
-                                         "tick"};
+constexpr std::string_view kBuiltIn[] = {"pickup", "hit", "dropping",  "petting",    "win",
+                                         "lose",   "tap", "tunnel_in", "tunnel_out", "tick"};
 constexpr std::string_view kMusic = "music";
 
 }  // namespace
@@ -34,7 +33,9 @@ const std::vector<float>& Mixer::Samples(int clip) const {
     return c.samples;
 }
 
-std::span<const std::string_view> Mixer::BuiltInSounds() { return kBuiltIn; }
+std::span<const std::string_view> Mixer::BuiltInSounds() {
+    return kBuiltIn;
+}
 
 void Mixer::AddSound(std::string name, std::vector<float> samples) {
     const int existing = FindClip(name);
@@ -157,7 +158,8 @@ void Mixer::MixVoice(Voice& v, float* stereoOut, std::size_t n, float channelGai
     const float gain = v.volume * channelGain;
     std::size_t done = 0;
     while (done < n) {
-        const std::size_t count = std::min(n - done, samples.size() - std::min(v.position, samples.size()));
+        const std::size_t count =
+            std::min(n - done, samples.size() - std::min(v.position, samples.size()));
         if (gain > 0.0f) {
             const float* from = samples.data() + v.position;
             float* to = stereoOut + 2 * done;

@@ -136,11 +136,11 @@ private:
     int sampleRate_;
     mutable std::vector<Clip> clips_;  // samples filled in on first use
     std::vector<Voice> voices_;
-    Voice musicVoice_;  // audio thread
+    Voice musicVoice_;   // audio thread
     std::string music_;  // game thread
     std::uint64_t voiceSerial_ = 0;
     std::vector<std::string> warned_;  // unknown names already reported (game thread)
-    PlayObserver playObserver_;          // game thread
+    PlayObserver playObserver_;        // game thread
 
     std::array<Request, kQueueSize> queue_{};
     std::atomic<std::uint32_t> queueHead_{0};  // next to read (audio thread writes)

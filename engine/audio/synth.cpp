@@ -24,8 +24,9 @@ public:
     template <class Wave>
     void Note(double start, double length, double attack, double decay, float gain, Wave wave) {
         // One loop for every wave: each wave adds only this small call, not a loop of its own.
-        Write(start, length, attack, decay, gain,
-              [](double t, void* w) { return (*static_cast<Wave*>(w))(t); }, &wave);
+        Write(
+            start, length, attack, decay, gain,
+            [](double t, void* w) { return (*static_cast<Wave*>(w))(t); }, &wave);
     }
 
     // Scales to kPeak and fades the last few milliseconds out, so the sound ends on silence.
@@ -48,7 +49,8 @@ public:
     // fade: the end runs straight into the start.
     std::vector<float> FinishLoop(double seconds) {
         const auto length = std::min(samples_.size(), static_cast<std::size_t>(seconds * rate_));
-        for (std::size_t i = length; i < samples_.size(); ++i) samples_[(i - length) % length] += samples_[i];
+        for (std::size_t i = length; i < samples_.size(); ++i)
+            samples_[(i - length) % length] += samples_[i];
         samples_.resize(length);
         float peak = 0.0f;
         for (float s : samples_) peak = std::max(peak, std::abs(s));
@@ -67,7 +69,8 @@ private:
         const auto count = static_cast<std::size_t>(length * rate_);
         for (std::size_t i = 0; i < count && first + i < samples_.size(); ++i) {
             const double t = static_cast<double>(i) / rate_;
-            const double env = (t < attack ? t / attack : 1.0) * std::exp(-std::max(0.0, t - attack) / decay);
+            const double env =
+                (t < attack ? t / attack : 1.0) * std::exp(-std::max(0.0, t - attack) / decay);
             samples_[first + i] += gain * static_cast<float>(env * call(t, wave));
         }
     }
@@ -76,7 +79,9 @@ private:
     std::vector<float> samples_;
 };
 
-double Sine(double cycles) { return std::sin(2.0 * kPi * cycles); }
+double Sine(double cycles) {
+    return std::sin(2.0 * kPi * cycles);
+}
 double Triangle(double cycles) {
     const double f = cycles - std::floor(cycles);
     return 4.0 * std::abs(f - 0.5) - 1.0;
@@ -147,7 +152,7 @@ std::vector<float> Petting(int rate) {
             return 0.6 * Triangle(phase) + 0.4 * Sine(phase);
         };
     };
-    s.Note(0.0, 0.3, 0.02, 0.12, 0.9f, warm(523.25));   // C5
+    s.Note(0.0, 0.3, 0.02, 0.12, 0.9f, warm(523.25));    // C5
     s.Note(0.14, 0.36, 0.02, 0.14, 1.0f, warm(659.25));  // E5
     return s.Finish();
 }
@@ -165,7 +170,7 @@ std::vector<float> Win(int rate) {
 
 std::vector<float> Lose(int rate) {
     Score s(rate, 0.95);
-    s.Note(0.0, 0.3, 0.01, 0.12, 0.9f, Tone(392.0));   // G4
+    s.Note(0.0, 0.3, 0.01, 0.12, 0.9f, Tone(392.0));    // G4
     s.Note(0.22, 0.3, 0.01, 0.12, 0.9f, Tone(329.63));  // E4
     // C4, bending a little flat as it fades.
     s.Note(0.44, 0.51, 0.01, 0.2, 1.0f, [](double t) {
@@ -220,21 +225,22 @@ std::vector<float> Music(int rate) {
     constexpr double kLoop = 16 * kBeat;
     Score s(rate, kLoop + 1.0);
     // Equal temperament: a semitone is a twelfth of an octave (ln 2 / 12 in e-folds).
-    auto hz = [](int semitonesFromA4) { return 440.0 * std::exp(semitonesFromA4 * 0.057762265046662105); };
+    auto hz = [](int semitonesFromA4) {
+        return 440.0 * std::exp(semitonesFromA4 * 0.057762265046662105);
+    };
     // Roots (from A4) and the chord's three notes, per bar.
     const int roots[4] = {-21, -24, -28, -26};  // C3 A2 F2 G2
     const int chords[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};
     // The tune, one note an eighth (from A4; 99 rests).
-    const int tune[32] = {7, 99, 10, 7,  5,  3,  5, 99, 3, 99, 7,  3,  0, 99, -2, 0,
-                          0, 99, 3,  5,  7,  99, 5, 3,  2, 99, 5,  7, 10, 7,  5, 2};
+    const int tune[32] = {7, 99, 10, 7, 5, 3,  5, 99, 3, 99, 7, 3, 0,  99, -2, 0,
+                          0, 99, 3,  5, 7, 99, 5, 3,  2, 99, 5, 7, 10, 7,  5,  2};
     for (int bar = 0; bar < 4; ++bar) {
         const double t0 = bar * 4 * kBeat;
         for (int beat = 0; beat < 4; ++beat) {
             const double t = t0 + beat * kBeat;
             const int root = roots[bar] + ((beat % 2) ? 12 : 0);
-            s.Note(t, 0.45, 0.004, 0.16, 1.0f, [f = hz(root)](double x) {
-                return 0.7 * Triangle(f * x) + 0.3 * Sine(f * x);
-            });
+            s.Note(t, 0.45, 0.004, 0.16, 1.0f,
+                   [f = hz(root)](double x) { return 0.7 * Triangle(f * x) + 0.3 * Sine(f * x); });
             for (int note : chords[bar]) {
                 s.Note(t + 0.5 * kBeat, 0.3, 0.003, 0.08, 0.22f, Tone(hz(note)));
             }

@@ -13,7 +13,8 @@ CameraPose CameraPose::Mix(const CameraPose& from, const CameraPose& to, float t
     out.rotation = glm::normalize(glm::slerp(from.rotation, to.rotation, t));  // short arc
     out.fieldOfView = from.fieldOfView + (to.fieldOfView - from.fieldOfView) * t;
     if (from.IsOrthographic() && to.IsOrthographic()) {
-        out.orthographicSize = from.orthographicSize + (to.orthographicSize - from.orthographicSize) * t;
+        out.orthographicSize =
+            from.orthographicSize + (to.orthographicSize - from.orthographicSize) * t;
     } else {
         out.orthographicSize = t < 0.5f ? from.orthographicSize : to.orthographicSize;
     }

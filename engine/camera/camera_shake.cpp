@@ -47,7 +47,8 @@ void CameraShake::Stop() {
 void CameraShake::Step(double dt) {
     if (strength_ <= 0.0f) return;
     elapsed_ += dt;
-    if (!Enabled(world()) || !(duration > 0.0f) || elapsed_ >= static_cast<double>(duration) - kTolerance) {
+    if (!Enabled(world()) || !(duration > 0.0f) ||
+        elapsed_ >= static_cast<double>(duration) - kTolerance) {
         Stop();
         return;
     }
@@ -59,6 +60,8 @@ void CameraShake::Step(double dt) {
                         static_cast<float>(size * 0.7 * std::sin(1.37 * phase + 1.1)), 0.0f);
 }
 
-void CameraShake::OnDisable() { Stop(); }
+void CameraShake::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

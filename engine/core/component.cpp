@@ -9,9 +9,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,8 +26,8 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (destroyRequested_ || !owner_ || owner_->IsDestroyed()) return {};
     if (!registered_ || !owner_->activeInHierarchy()) {
-        Log::Error("engine", "Cannot start a routine on " + Describe() +
-                                 ": its object is inactive");
+        Log::Error("engine",
+                   "Cannot start a routine on " + Describe() + ": its object is inactive");
         return {};
     }
     return owner_->world().routines().Start(*this, std::move(routine));
@@ -44,8 +48,10 @@ namespace {
 // The process's, like the type registry that sets it once at start-up: it is code, the same
 // for every world.
 RegisteredRefVisitor gRegisteredRefVisitor = nullptr;
+}  // namespace
+void SetRegisteredRefVisitor(RegisteredRefVisitor visitor) {
+    gRegisteredRefVisitor = visitor;
 }
-void SetRegisteredRefVisitor(RegisteredRefVisitor visitor) { gRegisteredRefVisitor = visitor; }
 void VisitRegisteredRefs(Component& component, RefRemapper& remap) {
     if (gRegisteredRefVisitor) gRegisteredRefVisitor(component, remap);
 }

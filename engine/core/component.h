@@ -129,10 +129,10 @@ private:
     RefillFn refill_ = nullptr;  // null: the type cannot be refilled in place
     std::uint64_t createdFrame_ = 0;
     bool enabled_ = true;
-    bool registered_ = false;        // in the world's update list
-    bool awoken_ = false;            // Awake has run
-    bool live_ = false;              // OnEnable delivered without a matching OnDisable
-    bool started_ = false;           // Start has run
+    bool registered_ = false;  // in the world's update list
+    bool awoken_ = false;      // Awake has run
+    bool live_ = false;        // OnEnable delivered without a matching OnDisable
+    bool started_ = false;     // Start has run
     bool destroyRequested_ = false;
     bool pendingDelete_ = false;
     // Places in the world's component list and per-frame list (kNoSlot: not in it).

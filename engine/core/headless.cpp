@@ -32,13 +32,19 @@ void HeadlessDriver::SetScript(std::vector<PointerScriptEvent> events) {
 
 void HeadlessDriver::Apply(const PointerScriptEvent& e) {
     switch (e.kind) {
-        case PointerScriptEvent::Kind::Down: PointerDown(e.position); break;
-        case PointerScriptEvent::Kind::Move: PointerMove(e.position); break;
+        case PointerScriptEvent::Kind::Down:
+            PointerDown(e.position);
+            break;
+        case PointerScriptEvent::Kind::Move:
+            PointerMove(e.position);
+            break;
         case PointerScriptEvent::Kind::Up:
             position_ = e.position;
             PointerUp();
             break;
-        case PointerScriptEvent::Kind::Key: Key(e.key, e.keyDown); break;
+        case PointerScriptEvent::Kind::Key:
+            Key(e.key, e.keyDown);
+            break;
     }
 }
 

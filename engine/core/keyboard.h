@@ -46,7 +46,7 @@ private:
         bool held = false;
         bool wentDown = false;
         bool wentUp = false;
-        bool consumed = false;    // held, but taken by a shortcut
+        bool consumed = false;  // held, but taken by a shortcut
     };
     [[nodiscard]] const Key* Find(std::string_view name) const;
     Key& Get(std::string_view name);

@@ -10,9 +10,12 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -69,11 +72,17 @@ void Write(LogLevel level, std::string_view subsystem, std::string_view text) {
     state.sinks.Deliver(record);
 }
 
-int AddSink(LogSink sink) { return State().sinks.Add(std::move(sink)); }
+int AddSink(LogSink sink) {
+    return State().sinks.Add(std::move(sink));
+}
 
-void RemoveSink(int id) { State().sinks.Remove(id); }
+void RemoveSink(int id) {
+    State().sinks.Remove(id);
+}
 
-void SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 }  // namespace Log
 }  // namespace engine

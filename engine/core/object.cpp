@@ -120,8 +120,7 @@ GameObject* GameObject::FindChild(const std::string& name) const {
 }
 
 namespace {
-void SetSceneRecursive(GameObject& object, Scene* scene,
-                       void (*assign)(GameObject&, Scene*)) {
+void SetSceneRecursive(GameObject& object, Scene* scene, void (*assign)(GameObject&, Scene*)) {
     assign(object, scene);
     for (const auto& child : object.children()) SetSceneRecursive(*child, scene, assign);
 }
@@ -137,7 +136,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = transform_.lossyScale();
 
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
 
@@ -153,10 +153,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         const glm::vec3 parentScale = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale_ = glm::vec3(
-            parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
-            parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
-            parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+        transform_.localScale_ =
+            glm::vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
+                      parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
+                      parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
     }
     if (TransformListener* listener = world_->transformListener()) {
         listener->OnParentChanged(*this);

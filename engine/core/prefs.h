@@ -39,7 +39,8 @@ public:
     /// the value stays.
     virtual Result<void> Remove(const std::string& key) = 0;
     /// The keys that begin with `prefix`, in byte order.
-    [[nodiscard]] virtual Result<std::vector<std::string>> Keys(const std::string& prefix) const = 0;
+    [[nodiscard]] virtual Result<std::vector<std::string>> Keys(
+        const std::string& prefix) const = 0;
 
     /// The value, or nothing when none is stored or the read failed (logged as an error).
     [[nodiscard]] std::optional<std::string> Get(const std::string& key) const;
@@ -70,8 +71,8 @@ public:
     bool failWrites = true;  ///< while set, Set and Remove refuse with an error and change nothing
     bool failReads = false;  ///< while set, Read and Keys fail with an error
     mutable int failNextReads = 0;  ///< the next this many reads (Read, Keys) fail, then work
-    int failedWrites = 0;    ///< writes refused so far
-    mutable int failedReads = 0;  ///< reads failed so far
+    int failedWrites = 0;           ///< writes refused so far
+    mutable int failedReads = 0;    ///< reads failed so far
 
     Result<std::optional<std::string>> Read(const std::string& key) const override;
     Result<void> Set(const std::string& key, const std::string& value) override;

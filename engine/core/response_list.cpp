@@ -2,8 +2,7 @@
 
 namespace engine::detail {
 
-void LogResponseException(const Handled* target, const std::string& operation,
-                          const char* what) {
+void LogResponseException(const Handled* target, const std::string& operation, const char* what) {
     std::string text = "Exception in response " + operation;
     if (target) text += " of " + target->Describe();
     text += ": ";

@@ -32,8 +32,7 @@ namespace engine {
 class RefRemapper;
 
 namespace detail {
-void LogResponseException(const Handled* target, const std::string& operation,
-                          const char* what);
+void LogResponseException(const Handled* target, const std::string& operation, const char* what);
 }  // namespace detail
 
 template <class... Args>

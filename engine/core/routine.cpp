@@ -47,7 +47,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->Enqueue(h, RoutineScheduler::WaitKind::Seconds, seconds);
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -125,7 +127,9 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     freeSlots_.push_back(index);
 }
 
-void RoutineScheduler::BeginFrame(std::uint64_t frame) { frame_ = frame; }
+void RoutineScheduler::BeginFrame(std::uint64_t frame) {
+    frame_ = frame;
+}
 
 void RoutineScheduler::RunFramePhase(double dt) {
     // Decide who is ready first, then resume: waits begun while resuming land behind the

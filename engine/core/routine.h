@@ -80,8 +80,7 @@ public:
     void Stop() const;
     explicit operator bool() const { return IsRunning(); }
     friend bool operator==(RoutineHandle a, RoutineHandle b) {
-        return a.scheduler_ == b.scheduler_ && a.slot_ == b.slot_ &&
-               a.generation_ == b.generation_;
+        return a.scheduler_ == b.scheduler_ && a.slot_ == b.slot_ && a.generation_ == b.generation_;
     }
 
 private:

@@ -18,8 +18,10 @@ void World::MoveToScene(GameObject& object, Scene* scene) {
 
 const char* FramePhaseName(FramePhase phase) {
     static const char* const names[kFramePhaseCount] = {
-        "input",  "start",     "physics",    "update",      "routines",   "tweens",   "animation",
-        "late update", "cameras and particles", "render", "destruction", "end of frame",
+        "input",     "start",       "physics",
+        "update",    "routines",    "tweens",
+        "animation", "late update", "cameras and particles",
+        "render",    "destruction", "end of frame",
         "scene load"};
     ENGINE_ASSERT(static_cast<unsigned>(phase) < static_cast<unsigned>(kFramePhaseCount));
     return names[static_cast<int>(phase)];
@@ -199,9 +201,15 @@ void World::RunFrameSteps(FramePhase phase) {
         Component* c = frameList_[i];
         if (c == nullptr || !c->started_ || !c->live_ || c->destroyRequested_) continue;
         switch (phase) {
-            case FramePhase::Physics: Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
-            case FramePhase::Update: Guard(*c, "Update", [c] { c->Update(); }); break;
-            default: Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); break;
+            case FramePhase::Physics:
+                Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                break;
+            case FramePhase::Update:
+                Guard(*c, "Update", [c] { c->Update(); });
+                break;
+            default:
+                Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+                break;
         }
     }
 }
@@ -629,14 +637,13 @@ bool World::IsFindable(const GameObject& o) const {
 }
 
 void World::LogHookException(const Handled& who, const char* hook, const char* what) {
-    Log::Error("engine", std::string("Exception in ") + hook + " of " + who.Describe() + ": " +
-                             what);
+    Log::Error("engine",
+               std::string("Exception in ") + hook + " of " + who.Describe() + ": " + what);
 }
 
 // --- Objects ---------------------------------------------------------------------------
 
-GameObject& World::NewObject(std::string name, GameObject* parent, Scene& scene,
-                             bool activeSelf) {
+GameObject& World::NewObject(std::string name, GameObject* parent, Scene& scene, bool activeSelf) {
     std::unique_ptr<GameObject> object(new GameObject(this, std::move(name)));
     GameObject& ref = *object;
     ref.scene_ = &scene;
@@ -814,7 +821,9 @@ void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder
     sceneTable_[buildIndex] = {std::move(name), std::move(builder)};
 }
 
-bool World::HasScene(int buildIndex) const { return sceneTable_.count(buildIndex) > 0; }
+bool World::HasScene(int buildIndex) const {
+    return sceneTable_.count(buildIndex) > 0;
+}
 
 bool World::LoadScene(int buildIndex) {
     if (!HasScene(buildIndex)) {
@@ -919,13 +928,13 @@ void World::DoLoadScene(int buildIndex) {
             }
         }
         RemoveFromLists(gone);
-        order.erase(std::remove_if(order.begin(), order.end(),
-                                   [](GameObject* o) { return o->deleting_; }),
-                    order.end());
+        order.erase(
+            std::remove_if(order.begin(), order.end(), [](GameObject* o) { return o->deleting_; }),
+            order.end());
         auto& roots = built.roots_;
-        roots.erase(std::remove_if(roots.begin(), roots.end(),
-                                   [](const auto& o) { return o->deleting_; }),
-                    roots.end());
+        roots.erase(
+            std::remove_if(roots.begin(), roots.end(), [](const auto& o) { return o->deleting_; }),
+            roots.end());
     }
     RunCreationSteps(order);
 }

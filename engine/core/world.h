@@ -116,9 +116,12 @@ private:
 
 /// The phases in which systems may run (see the table above).
 inline constexpr PhaseSet kSystemPhases{
-    FramePhase::Input,     FramePhase::Physics,
-    FramePhase::Tweens,    FramePhase::Animation,
-    FramePhase::CamerasAndParticles, FramePhase::Render,
+    FramePhase::Input,
+    FramePhase::Physics,
+    FramePhase::Tweens,
+    FramePhase::Animation,
+    FramePhase::CamerasAndParticles,
+    FramePhase::Render,
 };
 
 /// An engine facility owned by a world. It declares the phases it runs in when it is made;
@@ -153,9 +156,9 @@ private:
 /// The primary pointer (first touch or left mouse button) in logical pixels: the screen is
 /// 1080 wide, its height follows the real aspect ratio, origin bottom-left, y up.
 struct PointerState {
-    bool down = false;      ///< went down this frame
-    bool held = false;      ///< from the frame it went down up to the frame before release
-    bool released = false;  ///< released this frame
+    bool down = false;         ///< went down this frame
+    bool held = false;         ///< from the frame it went down up to the frame before release
+    bool released = false;     ///< released this frame
     glm::vec2 position{0.0f};  ///< kept after release
 };
 
@@ -302,7 +305,9 @@ public:
     /// (CapturePointer) is not reported, from the frame it went down to the frame of its
     /// release: meanwhile the pointer reads as up (no down, held or released), at the
     /// pointer's position.
-    [[nodiscard]] const PointerState& pointer() const { return pointerCaptured_ ? uncaptured_ : pointer_; }
+    [[nodiscard]] const PointerState& pointer() const {
+        return pointerCaptured_ ? uncaptured_ : pointer_;
+    }
     /// The primary pointer as sampled this frame, captured or not (what the UI delivers).
     [[nodiscard]] const PointerState& rawPointer() const { return pointer_; }
     /// Makes the press that went down this frame the UI's: pointer() stops reporting it until
@@ -531,8 +536,7 @@ private:
                                 const glm::vec3* position, const glm::quat* rotation);
     void UnloadScene(Scene& scene);
     static void MoveToScene(GameObject& object, Scene* scene);
-    [[nodiscard]] GameObject* FindObject(
-        const std::function<bool(const GameObject&)>& match) const;
+    [[nodiscard]] GameObject* FindObject(const std::function<bool(const GameObject&)>& match) const;
     /// Runs the disable steps, then the destroy steps, of components about to be deleted, and
     /// marks them pendingDelete_.
     void RetireComponents(const std::vector<Component*>& all);
@@ -597,7 +601,7 @@ private:
     std::vector<Component*> frameList_;
     std::size_t componentHoles_ = 0;
     std::size_t frameHoles_ = 0;
-    std::vector<Component*> pendingStart_; // live components that may still need Start
+    std::vector<Component*> pendingStart_;  // live components that may still need Start
     std::vector<Component*> startScratch_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

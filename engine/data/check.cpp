@@ -84,8 +84,8 @@ std::vector<std::string> CheckContent(const FileSource& source, const ContentChe
                 continue;
             }
             if (Result<void> usable = CheckFontFile(*font.bytes); !usable) {
-                own.push_back(ValidUtf8(source.Label(path) + ": the font cannot be used: " +
-                                        usable.error()));
+                own.push_back(
+                    ValidUtf8(source.Label(path) + ": the font cannot be used: " + usable.error()));
             }
         }
         if (checks.end) checks.end(content, own);

@@ -396,8 +396,8 @@ namespace {
 // Sets a component reference from `object`: its first component of class `named` (when the
 // file names one), else its first component of the field's type.
 void PickComponent(const GameObject& object, const std::string& where, const std::string& text,
-                   const ClassInfo* named, std::type_index want,
-                   RefSetter<Component> accept, LoadContext& context) {
+                   const ClassInfo* named, std::type_index want, RefSetter<Component> accept,
+                   LoadContext& context) {
     if (named) {
         Component* c =
             FirstComponent(object, [&](Component* x) { return named->cast(x) != nullptr; });
@@ -429,11 +429,11 @@ bool ReadComponentRef(const json& j, LoadContext& context, std::type_index want,
                 return false;
             }
         }
-        context.Defer([path = path, named, want, accept,
-                       text = Quote(j.get<std::string>())](LoadContext& c) {
-            if (GameObject* o = c.FindObject(path))
-                PickComponent(*o, Quote(path), text, named, want, accept, c);
-        });
+        context.Defer(
+            [path = path, named, want, accept, text = Quote(j.get<std::string>())](LoadContext& c) {
+                if (GameObject* o = c.FindObject(path))
+                    PickComponent(*o, Quote(path), text, named, want, accept, c);
+            });
         return true;
     }
     if (const std::string* path = ReferenceMember(j, "template", context)) {

@@ -121,8 +121,8 @@ bool ReadComponentRef(const nlohmann::json& j, LoadContext& context, std::type_i
 /// any). Called like a function: `add(target, operation, op, fixed)`.
 struct AddEntry {
     void* list = nullptr;
-    void (*add)(void* list, Handled& target, const std::string& operation,
-                const OperationInfo& op, std::shared_ptr<void> fixed) = nullptr;
+    void (*add)(void* list, Handled& target, const std::string& operation, const OperationInfo& op,
+                std::shared_ptr<void> fixed) = nullptr;
     void operator()(Handled& target, const std::string& operation, const OperationInfo& op,
                     std::shared_ptr<void> fixed) const {
         add(list, target, operation, op, std::move(fixed));

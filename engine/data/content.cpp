@@ -247,9 +247,9 @@ struct Content::State {
                     if (detail::Numbers<glm::vec3>::Within(s, -kMaxObjectScale, kMaxObjectScale)) {
                         object.transform().SetLocalScale(s);
                     } else {
-                        ctx.Expected(detail::LimitText(false, false, -kMaxObjectScale,
-                                                       kMaxObjectScale),
-                                     value);
+                        ctx.Expected(
+                            detail::LimitText(false, false, -kMaxObjectScale, kMaxObjectScale),
+                            value);
                     }
                 }
             } else if (key == "overrides") {
@@ -258,8 +258,9 @@ struct Content::State {
                     // reported already, and the overrides have nothing to reach into.
                     continue;
                 } else if (!fromTemplate) {
-                    ctx.Error("\"overrides\" changes the objects of a template copy, and this "
-                              "object is none");
+                    ctx.Error(
+                        "\"overrides\" changes the objects of a template copy, and this "
+                        "object is none");
                 } else {
                     ApplyOverrides(c, value, object, ctx, inert, depth);
                 }
@@ -311,7 +312,8 @@ struct Content::State {
                 continue;
             }
             auto path = o.find("path");
-            if (path == o.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) {
+            if (path == o.end() || !path->is_string() ||
+                path->get_ref<const std::string&>().empty()) {
                 LoadContext::Enter at(ctx, "path");
                 if (path == o.end()) {
                     ctx.ExpectedMissing("the path of a descendant of the copy");
@@ -414,10 +416,12 @@ struct Content::State {
         bool missing = false;
         std::shared_ptr<const json> doc = SceneDocument(c, path, missing);
         if (missing) {
-            return Error{"no scene " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"};
+            return Error{"no scene " + Quote(path) + " (" + Label(*c.source_, path) +
+                         " does not exist)"};
         }
         if (!doc)
-            return Error{"scene " + Quote(path) + " could not be read (see " + Label(*c.source_, path) + ")"};
+            return Error{"scene " + Quote(path) + " could not be read (see " +
+                         Label(*c.source_, path) + ")"};
         LoadContext ctx(FileOf(path), Reporter(), &c);
         ctx.SetHasObjects();
         if (!doc->is_object()) {
@@ -477,10 +481,11 @@ struct Content::State {
         bool missing = false;
         std::shared_ptr<const json> doc = ReadJson(c, path, missing);
         if (!doc) {
-            const std::string reason =
-                missing
-                    ? "no template " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"
-                    : "template " + Quote(path) + " could not be loaded (see " + Label(*c.source_, path) + ")";
+            const std::string reason = missing ? "no template " + Quote(path) + " (" +
+                                                     Label(*c.source_, path) + " does not exist)"
+                                               : "template " + Quote(path) +
+                                                     " could not be loaded (see " +
+                                                     Label(*c.source_, path) + ")";
             failedTemplates[path] = reason;
             return Error{reason};
         }
@@ -488,8 +493,8 @@ struct Content::State {
         ctx.SetHasObjects();
         if (!doc->is_object()) {
             ctx.Expected("an object", *doc);
-            const std::string reason =
-                "template " + Quote(path) + " could not be loaded (see " + Label(*c.source_, path) + ")";
+            const std::string reason = "template " + Quote(path) + " could not be loaded (see " +
+                                       Label(*c.source_, path) + ")";
             failedTemplates[path] = reason;
             return Error{reason};
         }
@@ -527,9 +532,10 @@ struct Content::State {
             owned = ReadJson(c, path, missing);
             if (!owned) {
                 if (missingOut) *missingOut = missing;
-                const std::string reason =
-                    missing ? "no asset " + Quote(path) + " (" + Label(*c.source_, path) + " does not exist)"
-                            : broken;
+                const std::string reason = missing
+                                               ? "no asset " + Quote(path) + " (" +
+                                                     Label(*c.source_, path) + " does not exist)"
+                                               : broken;
                 failedAssets[path] = reason;
                 return Error{reason};
             }
@@ -671,7 +677,8 @@ Result<void> Content::RegisterBuildScenes() {
         bool sceneMissing = false;
         std::shared_ptr<const json> scene = state_->SceneDocument(*this, path, sceneMissing);
         if (sceneMissing) {
-            ctx.Error("no scene " + Quote(path) + " (" + Label(*source_, path) + " does not exist)");
+            ctx.Error("no scene " + Quote(path) + " (" + Label(*source_, path) +
+                      " does not exist)");
             continue;
         }
         if (!scene) continue;  // reported with the file's name

@@ -87,7 +87,8 @@ FileRead MemoryFileSource::Fetch(const std::string& relativePath) const {
     if (!CheckContentPath(relativePath)) return {};
     auto it = files_.find(relativePath);
     if (it == files_.end()) return {};
-    if (it->second.size() > kMaxContentFileBytes) return {std::nullopt, TooLargeMessage(it->second.size())};
+    if (it->second.size() > kMaxContentFileBytes)
+        return {std::nullopt, TooLargeMessage(it->second.size())};
     return {it->second, {}};
 }
 

@@ -47,7 +47,7 @@ inline constexpr std::size_t kMaxContentFileBytes = std::size_t{4} << 20;
 /// refused.
 struct FileRead {
     std::optional<std::string> bytes;  ///< the whole file; empty when missing or refused
-    std::string refusal;  ///< why a file that is there was refused; empty otherwise
+    std::string refusal;               ///< why a file that is there was refused; empty otherwise
 };
 
 class FileSource {

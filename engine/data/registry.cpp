@@ -43,8 +43,8 @@ void AddAlias(ClassInfo& info, std::string_view oldName, std::string_view name) 
     info.aliases[std::string(oldName)] = std::string(name);
 }
 
-void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset,
-              const FieldType& type, const FieldLimit* limit) {
+void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset, const FieldType& type,
+              const FieldLimit* limit) {
     // "type" names the class in component entries and asset files, "enabled" sets a
     // component's flag: a file cannot set a field of either name (the loader would read the
     // class name into it). Said loudly, once, at registration; the field stays registered so
@@ -145,7 +145,8 @@ std::string LimitText(bool integral, bool one, double lo, double hi) {
         }
         return std::string(text);
     };
-    std::string what = one ? (integral ? "an integer" : "a number") : (integral ? "integers" : "numbers");
+    std::string what =
+        one ? (integral ? "an integer" : "a number") : (integral ? "integers" : "numbers");
     if (lo == -std::numeric_limits<double>::infinity()) return what + " up to " + number(hi);
     if (hi == std::numeric_limits<double>::infinity()) return what + " from " + number(lo) + " up";
     return what + " from " + number(lo) + " to " + number(hi);

@@ -366,8 +366,7 @@ struct Numbers {
     static constexpr bool kHas = false;
 };
 template <class F>
-    requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
-struct Numbers<F> {
+requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) struct Numbers<F> {
     static constexpr bool kHas = true;
     static constexpr bool kIntegral = std::is_integral_v<F>;
     static constexpr bool kOne = true;
@@ -389,8 +388,7 @@ struct Numbers<glm::vec<L, float, Q>> {
     }
 };
 template <class X, class Alloc>
-    requires Numbers<X>::kHas
-struct Numbers<std::vector<X, Alloc>> {
+requires Numbers<X>::kHas struct Numbers<std::vector<X, Alloc>> {
     static constexpr bool kHas = true;
     static constexpr bool kIntegral = Numbers<X>::kIntegral;
     static constexpr bool kOne = false;
@@ -422,8 +420,9 @@ std::ptrdiff_t MemberOffset(F C::*member) {
 // non-virtual base is arithmetic on the address alone, so storage standing in for a T serves.
 template <class Base, class T>
 std::ptrdiff_t BaseOffset() {
-    static_assert(requires(char Base::*m) { static_cast<char T::*>(m); },
-                  "a registered base is a non-virtual base");
+    static_assert(
+        requires(char Base::*m) { static_cast<char T::*>(m); },
+        "a registered base is a non-virtual base");
     alignas(T) unsigned char storage[sizeof(T)];
     T* derived = reinterpret_cast<T*>(storage);
     return reinterpret_cast<const unsigned char*>(static_cast<Base*>(derived)) - storage;
@@ -439,8 +438,8 @@ template <class F>
 bool ReadLimitedValue(const nlohmann::json& j, void* field, const FieldLimit& limit,
                       LoadContext& context) {
     if (j.is_array() && j.size() > limit.maxCount) {
-        return context.Expected(
-            "a list of at most " + std::to_string(limit.maxCount) + " elements", j);
+        return context.Expected("a list of at most " + std::to_string(limit.maxCount) + " elements",
+                                j);
     }
     F& target = *static_cast<F*>(field);
     if constexpr (Numbers<F>::kHas && !HoldsRefs<F>) {
@@ -488,8 +487,8 @@ inline constexpr FieldType kFieldType{&KindOf<F>, &ReadValue<F>, &ReadLimitedVal
                                       Numbers<F>::kHas && !HoldsRefs<F>};
 
 // Adds the field (or replaces the one of the same name), checking its name and its limit.
-void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset,
-              const FieldType& type, const FieldLimit* limit);
+void AddField(ClassInfo& info, std::string_view name, std::ptrdiff_t offset, const FieldType& type,
+              const FieldLimit* limit);
 
 // An OperationCall of the member function `method`, called through `invoke`.
 template <class M>

@@ -15,7 +15,9 @@ Color GraphicsSettings::SkyColor(float height) const {
     return (sky ? *sky : defaultSky_).Evaluate(height);
 }
 
-Color GraphicsSettings::FogColor() const { return fogFollowsSky ? SkyColor(0.0f) : fogColor; }
+Color GraphicsSettings::FogColor() const {
+    return fogFollowsSky ? SkyColor(0.0f) : fogColor;
+}
 
 const Light* GraphicsSettings::MainLight() const {
     for (auto it = lights_.rbegin(); it != lights_.rend(); ++it) {

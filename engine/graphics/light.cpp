@@ -8,13 +8,17 @@
 
 namespace engine {
 
-Light::Light() { takesFrameSteps_ = false; }
+Light::Light() {
+    takesFrameSteps_ = false;
+}
 
 glm::vec3 Light::direction() const {
     return glm::normalize(transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
-void Light::OnEnable() { GraphicsSettings::Of(world()).AddLight(*this); }
+void Light::OnEnable() {
+    GraphicsSettings::Of(world()).AddLight(*this);
+}
 
 void Light::OnDisable() {
     if (auto* settings = world().GetSystem<GraphicsSettings>()) settings->RemoveLight(*this);

@@ -34,8 +34,7 @@ struct Shape {
     // Adds a triangle wound so that it faces the way its vertex normals point; drops one
     // without area (the poles of a sphere, the tip of a cone).
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const glm::vec3 face =
-            glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
         if (glm::dot(face, face) < 1e-14f) return;
         const glm::vec3 outward = normals[a] + normals[b] + normals[c];
         if (glm::dot(face, outward) < 0.0f) std::swap(b, c);
@@ -52,8 +51,8 @@ struct Shape {
         const auto stride = static_cast<std::uint32_t>(columns + 1);
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
-                const std::uint32_t a = first + static_cast<std::uint32_t>(i) * stride +
-                                        static_cast<std::uint32_t>(j);
+                const std::uint32_t a =
+                    first + static_cast<std::uint32_t>(i) * stride + static_cast<std::uint32_t>(j);
                 Quad(a, a + stride, a + stride + 1, a + 1);
             }
         }
@@ -65,8 +64,8 @@ struct Shape {
         const std::uint32_t centre = Vertex({0.0f, y, 0.0f}, n, {0.5f, 0.5f});
         const std::uint32_t rim = static_cast<std::uint32_t>(positions.size());
         for (int j = 0; j <= segments; ++j) {
-            const float phi = glm::two_pi<float>() * static_cast<float>(j) /
-                              static_cast<float>(segments);
+            const float phi =
+                glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(segments);
             const float c = std::cos(phi);
             const float s = std::sin(phi);
             Vertex({0.5f * c, y, 0.5f * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
@@ -83,9 +82,9 @@ Shape MakeBox() {
     s.faceted = true;
     // Each face: its normal and two edge directions whose cross product is the normal.
     const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
         const glm::vec3 centre = f[0] * 0.5f;
@@ -127,12 +126,11 @@ Shape MakeRoundBody(int segments, int rings, float straight) {
         const float st = std::sin(theta[i]);
         const float ct = std::cos(theta[i]);
         for (int j = 0; j <= segments; ++j) {
-            const float phi = glm::two_pi<float>() * static_cast<float>(j) /
-                              static_cast<float>(segments);
+            const float phi =
+                glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(segments);
             const glm::vec3 n(st * std::cos(phi), ct, st * std::sin(phi));
             const glm::vec3 p = 0.5f * n + glm::vec3(0.0f, lift[i], 0.0f);
-            s.Vertex(p, n,
-                     {static_cast<float>(j) / segments, 0.5f + p.y / totalHeight});
+            s.Vertex(p, n, {static_cast<float>(j) / segments, 0.5f + p.y / totalHeight});
         }
     }
     s.Grid(0, static_cast<int>(theta.size()) - 1, segments);
@@ -144,8 +142,8 @@ Shape MakeCylinder(int segments) {
     for (int i = 0; i < 2; ++i) {
         const float y = i == 0 ? 0.5f : -0.5f;
         for (int j = 0; j <= segments; ++j) {
-            const float phi = glm::two_pi<float>() * static_cast<float>(j) /
-                              static_cast<float>(segments);
+            const float phi =
+                glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(segments);
             const glm::vec3 n(std::cos(phi), 0.0f, std::sin(phi));
             s.Vertex(0.5f * n + glm::vec3(0.0f, y, 0.0f), n,
                      {static_cast<float>(j) / segments, y + 0.5f});
@@ -165,15 +163,15 @@ Shape MakeCone(int segments) {
     };
     const std::uint32_t base = static_cast<std::uint32_t>(s.positions.size());
     for (int j = 0; j <= segments; ++j) {
-        const float phi = glm::two_pi<float>() * static_cast<float>(j) /
-                          static_cast<float>(segments);
+        const float phi =
+            glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(segments);
         s.Vertex({0.5f * std::cos(phi), -0.5f, 0.5f * std::sin(phi)}, sideNormal(phi),
                  {static_cast<float>(j) / segments, 0.0f});
     }
     // One tip vertex per segment, its normal half-way round, so the side shades smoothly.
     for (int j = 0; j < segments; ++j) {
-        const float phi = glm::two_pi<float>() * (static_cast<float>(j) + 0.5f) /
-                          static_cast<float>(segments);
+        const float phi =
+            glm::two_pi<float>() * (static_cast<float>(j) + 0.5f) / static_cast<float>(segments);
         const std::uint32_t tip = s.Vertex({0.0f, 0.5f, 0.0f}, sideNormal(phi),
                                            {(static_cast<float>(j) + 0.5f) / segments, 1.0f});
         s.Triangle(base + static_cast<std::uint32_t>(j), base + static_cast<std::uint32_t>(j + 1),
@@ -187,8 +185,8 @@ Shape MakeTorus(int segments, int rings, float thickness) {
     Shape s;
     const float ring = 0.5f;
     for (int j = 0; j <= segments; ++j) {
-        const float phi = glm::two_pi<float>() * static_cast<float>(j) /
-                          static_cast<float>(segments);
+        const float phi =
+            glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(segments);
         for (int i = 0; i <= rings; ++i) {
             const float psi =
                 glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
@@ -207,14 +205,18 @@ Shape MakeShape(const MeshPart& part) {
     const int segments = std::clamp(part.segments, 3, MeshPart::kMaxSegments);
     const int rings = std::clamp(part.rings, 2, MeshPart::kMaxRings);
     switch (part.shape) {
-        case PrimitiveShape::Box: return MakeBox();
-        case PrimitiveShape::Sphere: return MakeRoundBody(segments, rings, 0.0f);
-        case PrimitiveShape::Cylinder: return MakeCylinder(segments);
+        case PrimitiveShape::Box:
+            return MakeBox();
+        case PrimitiveShape::Sphere:
+            return MakeRoundBody(segments, rings, 0.0f);
+        case PrimitiveShape::Cylinder:
+            return MakeCylinder(segments);
         case PrimitiveShape::Capsule:
             return MakeRoundBody(segments, rings, std::max(part.length, 1e-4f));
         case PrimitiveShape::Torus:
             return MakeTorus(segments, rings, std::max(part.thickness, 1e-4f));
-        case PrimitiveShape::Cone: return MakeCone(segments);
+        case PrimitiveShape::Cone:
+            return MakeCone(segments);
     }
     return MakeBox();
 }
@@ -222,11 +224,14 @@ Shape MakeShape(const MeshPart& part) {
 // The vertices one part adds, at most: its shape's own (smooth parts and boxes) or three per
 // triangle (facets), as MakeShape and AppendPrimitive make them.
 std::uint64_t PartVertexCount(const MeshPart& part) {
-    const std::uint64_t s = static_cast<std::uint64_t>(std::clamp(part.segments, 3, MeshPart::kMaxSegments));
-    const std::uint64_t r = static_cast<std::uint64_t>(std::clamp(part.rings, 2, MeshPart::kMaxRings));
+    const std::uint64_t s =
+        static_cast<std::uint64_t>(std::clamp(part.segments, 3, MeshPart::kMaxSegments));
+    const std::uint64_t r =
+        static_cast<std::uint64_t>(std::clamp(part.rings, 2, MeshPart::kMaxRings));
     std::uint64_t vertices = 0, triangles = 0;
     switch (part.shape) {
-        case PrimitiveShape::Box: return 24;
+        case PrimitiveShape::Box:
+            return 24;
         case PrimitiveShape::Sphere:
             vertices = (r + 1) * (s + 1);
             triangles = 2 * r * s;
@@ -255,8 +260,9 @@ std::uint64_t PartVertexCount(const MeshPart& part) {
 
 // a + b and a · b, stopping at the largest value instead of wrapping.
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                             : a + b;
+    return a > std::numeric_limits<std::uint64_t>::max() - b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
 }
 std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
     return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b
@@ -265,7 +271,9 @@ std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
 }
 
 // How many times BuildMesh repeats a group.
-int Copies(const MeshGroup& group) { return std::clamp(group.count, 1, MeshGroup::kMaxCount); }
+int Copies(const MeshGroup& group) {
+    return std::clamp(group.count, 1, MeshGroup::kMaxCount);
+}
 
 }  // namespace
 
@@ -276,7 +284,8 @@ std::uint64_t MeshVertexCount(const std::vector<MeshPart>& parts,
     for (const MeshGroup& group : groups) {
         std::uint64_t one = 0;
         for (const MeshPart& part : group.parts) one = SaturatingAdd(one, PartVertexCount(part));
-        total = SaturatingAdd(total, SaturatingMultiply(one, static_cast<std::uint64_t>(Copies(group))));
+        total = SaturatingAdd(total,
+                              SaturatingMultiply(one, static_cast<std::uint64_t>(Copies(group))));
     }
     return total;
 }
@@ -299,7 +308,9 @@ void AppendPrimitive(const MeshPart& part, const glm::mat4& placement, MeshData&
     const bool mirrored = det < 0.0f;
 
     const Shape s = MakeShape(part);
-    auto place = [&](std::uint32_t i) { return glm::vec3(placement * glm::vec4(s.positions[i], 1.0f)); };
+    auto place = [&](std::uint32_t i) {
+        return glm::vec3(placement * glm::vec4(s.positions[i], 1.0f));
+    };
 
     const auto base = static_cast<std::uint32_t>(out.positions.size());
     if (part.smooth || s.faceted) {
@@ -399,7 +410,9 @@ MeshData BuildMesh(const std::vector<MeshPart>& parts, const std::vector<MeshGro
     return out;
 }
 
-MeshData MeshAsset::BuildMesh() const { return engine::BuildMesh(parts, groups); }
+MeshData MeshAsset::BuildMesh() const {
+    return engine::BuildMesh(parts, groups);
+}
 
 const MeshData& MeshAsset::mesh() const {
     if (!built_) {

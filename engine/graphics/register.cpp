@@ -7,17 +7,17 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/skinned_mesh.h"
-#include "engine/graphics/tile_by_length.h"
 #include "engine/graphics/sky.h"
+#include "engine/graphics/tile_by_length.h"
 
 namespace engine {
 
 void RegisterGraphicsTypes(data::TypeRegistry& r) {
     r.Enum<MaterialShading>("MaterialShading", {
-        {"Flat", MaterialShading::Flat},
-        {"Smooth", MaterialShading::Smooth},
-        {"Toon", MaterialShading::Toon},
-    });
+                                                   {"Flat", MaterialShading::Flat},
+                                                   {"Smooth", MaterialShading::Smooth},
+                                                   {"Toon", MaterialShading::Toon},
+                                               });
     r.Asset<Material>("Material")
         .Field("color", &Material::color)
         .Field("mainTexture", &Material::mainTexture)
@@ -28,13 +28,13 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("emission", &Material::emission);
 
     r.Enum<PrimitiveShape>("PrimitiveShape", {
-        {"Box", PrimitiveShape::Box},
-        {"Sphere", PrimitiveShape::Sphere},
-        {"Cylinder", PrimitiveShape::Cylinder},
-        {"Capsule", PrimitiveShape::Capsule},
-        {"Torus", PrimitiveShape::Torus},
-        {"Cone", PrimitiveShape::Cone},
-    });
+                                                 {"Box", PrimitiveShape::Box},
+                                                 {"Sphere", PrimitiveShape::Sphere},
+                                                 {"Cylinder", PrimitiveShape::Cylinder},
+                                                 {"Capsule", PrimitiveShape::Capsule},
+                                                 {"Torus", PrimitiveShape::Torus},
+                                                 {"Cone", PrimitiveShape::Cone},
+                                             });
     r.Struct<MeshPart>("MeshPart")
         .Field("shape", &MeshPart::shape)
         .Field("offset", &MeshPart::offset)
@@ -72,9 +72,9 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("sharedMaterials", &Renderer::sharedMaterials)
         .Field("castBlobShadow", &Renderer::castBlobShadow);
     r.Enum<SkinBinding>("SkinBinding", {
-        {"AlongZ", SkinBinding::AlongZ},
-        {"Manual", SkinBinding::Manual},
-    });
+                                           {"AlongZ", SkinBinding::AlongZ},
+                                           {"Manual", SkinBinding::Manual},
+                                       });
     r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer")
         .Field("sharedMaterials", &Renderer::sharedMaterials)
         .Field("castBlobShadow", &Renderer::castBlobShadow)
@@ -89,9 +89,9 @@ void RegisterGraphicsTypes(data::TypeRegistry& r) {
         .Field("repeats", &TileByLength::repeats);
 
     r.Enum<LightType>("LightType", {
-        {"Directional", LightType::Directional},
-        {"Ambient", LightType::Ambient},
-    });
+                                       {"Directional", LightType::Directional},
+                                       {"Ambient", LightType::Ambient},
+                                   });
     r.Component<Light>("Light")
         .Field("lightType", &Light::type)  // "type" names the component class in scene files
         .Field("color", &Light::color)

@@ -7,10 +7,13 @@
 
 namespace engine {
 
-Renderer::Renderer() { takesFrameSteps_ = false; }
+Renderer::Renderer() {
+    takesFrameSteps_ = false;
+}
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sharedMaterials(other.sharedMaterials),
+    : Component(other),
+      sharedMaterials(other.sharedMaterials),
       castBlobShadow(other.castBlobShadow) {
     takesFrameSteps_ = false;
     CopyPrivateMaterials(other);
@@ -75,7 +78,9 @@ bool Renderer::OwnsMaterial(const Material& material) const {
                        [&](const auto& m) { return m.get() == &material; });
 }
 
-MeshFilter::MeshFilter() { takesFrameSteps_ = false; }
+MeshFilter::MeshFilter() {
+    takesFrameSteps_ = false;
+}
 
 const MeshData* MeshFilter::meshData() const {
     const MeshAsset* asset = mesh.Get();

@@ -123,7 +123,8 @@ std::span<const glm::mat4> SkinnedMeshRenderer::BoneMatrices() {
     const glm::mat4 toObject = glm::inverse(own);
     // In a skin space of its own, the renderer's place in it shapes the rest pose first.
     const GameObject* space = skinSpace.Get();
-    const glm::mat4 rest = space ? glm::inverse(space->transform().LocalToWorld()) * own : glm::mat4(1.0f);
+    const glm::mat4 rest =
+        space ? glm::inverse(space->transform().LocalToWorld()) * own : glm::mat4(1.0f);
     boneMatrices_.resize(bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const GameObject* bone = bones[i].Get();

@@ -17,7 +17,9 @@ Color SkyMaterial::Evaluate(float height) const {
     return Color::Lerp(middleColor, zenithColor, (h - middle) / (1.0f - middle));
 }
 
-SceneSky::SceneSky() { takesFrameSteps_ = false; }
+SceneSky::SceneSky() {
+    takesFrameSteps_ = false;
+}
 
 void SceneSky::Apply() {
     GraphicsSettings& look = GraphicsSettings::Of(world());

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Renderer* TileByLength::Target() { return gameObject().GetComponent<Renderer>(); }
+Renderer* TileByLength::Target() {
+    return gameObject().GetComponent<Renderer>();
+}
 
 void TileByLength::Start() {
     if (Renderer* r = Target()) (void)r->materials();  // this renderer's own copies from now on

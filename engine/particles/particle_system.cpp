@@ -31,9 +31,13 @@ glm::vec3 Perpendicular(const glm::vec3& n) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() { takesFrameSteps_ = false; }
+ParticleSystem::ParticleSystem() {
+    takesFrameSteps_ = false;
+}
 
-void ParticleSystem::Awake() { random_.Seed(static_cast<std::uint32_t>(randomSeed)); }
+void ParticleSystem::Awake() {
+    random_.Seed(static_cast<std::uint32_t>(randomSeed));
+}
 
 void ParticleSystem::OnEnable() {
     ParticleWorld::Of(world()).Add(*this);
@@ -76,7 +80,9 @@ void ParticleSystem::Stop() {
     startPending_ = false;
 }
 
-void ParticleSystem::Clear() { count_ = 0; }
+void ParticleSystem::Clear() {
+    count_ = 0;
+}
 
 void ParticleSystem::Emit(int count) {
     if (count <= 0 || !isActiveAndEnabled()) return;
@@ -86,7 +92,9 @@ void ParticleSystem::Emit(int count) {
     if (auto* particles = world().GetSystem<ParticleWorld>()) particles->Wake(*this);
 }
 
-bool ParticleSystem::IsPlaying() const { return playing_ && (emitting_ || count_ > 0); }
+bool ParticleSystem::IsPlaying() const {
+    return playing_ && (emitting_ || count_ > 0);
+}
 
 void ParticleSystem::Simulate(std::uint64_t frame, double dt) {
     if (count_ == 0 && !emitting_ && pendingEmit_ == 0) return;
@@ -152,10 +160,9 @@ void ParticleSystem::Advance(float dt) {
             const Color& a = colorTable_[static_cast<std::size_t>(k)];
             const Color& b = colorTable_[static_cast<std::size_t>(k + 1)];
             const float f = x - static_cast<float>(k);
-            p.color = {p.startColor.r * (a.r + (b.r - a.r) * f),
-                       p.startColor.g * (a.g + (b.g - a.g) * f),
-                       p.startColor.b * (a.b + (b.b - a.b) * f),
-                       p.startColor.a * (a.a + (b.a - a.a) * f)};
+            p.color = {
+                p.startColor.r * (a.r + (b.r - a.r) * f), p.startColor.g * (a.g + (b.g - a.g) * f),
+                p.startColor.b * (a.b + (b.b - a.b) * f), p.startColor.a * (a.a + (b.a - a.a) * f)};
         }
         ++i;
     }
@@ -234,9 +241,15 @@ void ParticleSystem::EmitNow(int count) {
         // A direction in the shape, around the object's local up.
         float cosTheta = 1.0f;
         switch (shape) {
-            case ParticleShape::Cone: cosTheta = 1.0f - random_.Value() * (1.0f - cosMax); break;
-            case ParticleShape::Sphere: cosTheta = 1.0f - 2.0f * random_.Value(); break;
-            case ParticleShape::Hemisphere: cosTheta = 1.0f - random_.Value(); break;
+            case ParticleShape::Cone:
+                cosTheta = 1.0f - random_.Value() * (1.0f - cosMax);
+                break;
+            case ParticleShape::Sphere:
+                cosTheta = 1.0f - 2.0f * random_.Value();
+                break;
+            case ParticleShape::Hemisphere:
+                cosTheta = 1.0f - random_.Value();
+                break;
         }
         const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
         const float phi = twoPi * random_.Value();
@@ -261,11 +274,9 @@ void ParticleSystem::EmitNow(int count) {
         p.lifetime = std::max(startLifetime * jitter(lifetimeRandomness), 1e-4f);
         p.startSize = startSize * jitter(sizeRandomness);
         p.size = p.startSize * sizeOverLifetimeStart;
-        p.startColor =
-            startColors.empty()
-                ? Color{}
-                : startColors[static_cast<std::size_t>(
-                      random_.Range(0, static_cast<int>(startColors.size())))];
+        p.startColor = startColors.empty() ? Color{}
+                                           : startColors[static_cast<std::size_t>(random_.Range(
+                                                 0, static_cast<int>(startColors.size())))];
         p.color = Multiply(p.startColor, colorOverLifetime.Evaluate(0.0f));
         p.age = 0.0f;
         p.born = simTime_;

@@ -63,14 +63,14 @@ struct ParticleBurst {
 /// One live particle, in world space. The renderer draws `position`, `size` and `color`.
 struct Particle {
     glm::vec3 position{0.0f};
-    float size = 1.0f;          ///< world units, after the size over lifetime
-    glm::vec3 velocity{0.0f};   ///< units/s
-    float age = 0.0f;           ///< seconds since it was emitted
-    Color color;                ///< start colour times the colour over lifetime
+    float size = 1.0f;         ///< world units, after the size over lifetime
+    glm::vec3 velocity{0.0f};  ///< units/s
+    float age = 0.0f;          ///< seconds since it was emitted
+    Color color;               ///< start colour times the colour over lifetime
     Color startColor;
     float startSize = 1.0f;
-    float lifetime = 1.0f;      ///< seconds
-    double born = 0.0;          ///< the system's simulated time when it was emitted
+    float lifetime = 1.0f;  ///< seconds
+    double born = 0.0;      ///< the system's simulated time when it was emitted
 };
 
 class ParticleSystem : public Component {
@@ -188,19 +188,19 @@ private:
 
     static constexpr int kColorSamples = 64;
 
-    std::vector<Particle> pool_;  // [0, count_) are live
+    std::vector<Particle> pool_;                         // [0, count_) are live
     std::array<Color, kColorSamples + 1> colorTable_{};  // colorOverLifetime, this frame
     int count_ = 0;
     Random random_;
-    double simTime_ = 0.0;        // seconds simulated since the component was created
-    double clock_ = 0.0;          // seconds into the current cycle
-    double rateCarry_ = 0.0;      // particles of the rate owed but not yet emitted
+    double simTime_ = 0.0;    // seconds simulated since the component was created
+    double clock_ = 0.0;      // seconds into the current cycle
+    double rateCarry_ = 0.0;  // particles of the rate owed but not yet emitted
     std::uint64_t playFrame_ = 0;
     int pendingEmit_ = 0;
-    bool playing_ = false;        // between Play and Stop
+    bool playing_ = false;  // between Play and Stop
     bool emitting_ = false;
-    bool cycleFresh_ = false;     // bursts at the cycle's very start are still due
-    bool startPending_ = false;   // played, not yet simulated
+    bool cycleFresh_ = false;    // bursts at the cycle's very start are still due
+    bool startPending_ = false;  // played, not yet simulated
 };
 
 }  // namespace engine

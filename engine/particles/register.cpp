@@ -8,10 +8,10 @@ namespace engine {
 
 void RegisterParticlesTypes(data::TypeRegistry& r) {
     r.Enum<ParticleShape>("ParticleShape", {
-        {"Cone", ParticleShape::Cone},
-        {"Sphere", ParticleShape::Sphere},
-        {"Hemisphere", ParticleShape::Hemisphere},
-    });
+                                               {"Cone", ParticleShape::Cone},
+                                               {"Sphere", ParticleShape::Sphere},
+                                               {"Hemisphere", ParticleShape::Hemisphere},
+                                           });
     r.Struct<ParticleBurst>("ParticleBurst")
         .Field("time", &ParticleBurst::time)
         .Field("count", &ParticleBurst::count,
@@ -22,7 +22,8 @@ void RegisterParticlesTypes(data::TypeRegistry& r) {
         .Field("duration", &ParticleSystem::duration)
         .Field("rateOverTime", &ParticleSystem::rateOverTime,
                data::FieldLimit::Range(0, ParticleSystem::kMaxRate))
-        .Field("bursts", &ParticleSystem::bursts, data::FieldLimit::Count(ParticleSystem::kMaxBursts))
+        .Field("bursts", &ParticleSystem::bursts,
+               data::FieldLimit::Count(ParticleSystem::kMaxBursts))
         .Field("maxParticles", &ParticleSystem::maxParticles,
                data::FieldLimit::Range(0, ParticleSystem::kMaxParticles))
         .Field("startLifetime", &ParticleSystem::startLifetime)

@@ -140,8 +140,7 @@ void StaticGrid::Update(std::uint32_t id, const Aabb& bounds) {
 void StaticGrid::Remove(std::uint32_t id) {
     if (id >= entries_.size() || entries_[id].level < 0) return;
     Entry& e = entries_[id];
-    std::vector<std::uint32_t>& items =
-        e.level == kOversized ? oversized_ : levels_[e.level].items;
+    std::vector<std::uint32_t>& items = e.level == kOversized ? oversized_ : levels_[e.level].items;
     if (e.level != kOversized) RemoveFromCells(id, e);
     const std::uint32_t last = items.back();
     items[e.levelSlot] = last;

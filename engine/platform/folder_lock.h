@@ -16,7 +16,7 @@ public:
     enum class State {
         Owned,          ///< this process holds the lock until the object goes
         HeldElsewhere,  ///< another process (another copy of the game) holds it
-        Unavailable,    ///< the folder cannot be locked (no such folder, no flock on its file system)
+        Unavailable,  ///< the folder cannot be locked (no such folder, no flock on its file system)
     };
 
     /// A lock on nothing (Unavailable), for a game without a data folder.

@@ -13,7 +13,8 @@ FolderWatch::FolderWatch(std::string root) : root_(std::move(root)), last_(Look(
 std::map<std::string, FolderWatch::Stamp> FolderWatch::Look() const {
     std::map<std::string, Stamp> stamps;
     std::error_code error;
-    fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, error);
+    fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied,
+                                        error);
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
         const std::string name = path.filename().string();
@@ -27,9 +28,9 @@ std::map<std::string, FolderWatch::Stamp> FolderWatch::Look() const {
         stamp.size = it->file_size(statError);
         const auto modified = it->last_write_time(statError);
         if (statError) continue;  // gone between the listing and the look
-        stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             modified.time_since_epoch())
-                             .count();
+        stamp.modified =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch())
+                .count();
         stamps[fs::relative(path, root_, statError).generic_string()] = stamp;
     }
     return stamps;

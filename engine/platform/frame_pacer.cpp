@@ -17,7 +17,9 @@ void SleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-double FrameLength(int targetFps) { return 1.0 / static_cast<double>(std::max(targetFps, 1)); }
+double FrameLength(int targetFps) {
+    return 1.0 / static_cast<double>(std::max(targetFps, 1));
+}
 
 }  // namespace
 

@@ -53,8 +53,10 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create() {
     // software rasteriser.
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return Error{"EGL has no platform displays (eglGetPlatformDisplayEXT)"};
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (!getPlatformDisplay)
+        return Error{"EGL has no platform displays (eglGetPlatformDisplayEXT)"};
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) return Error{EglError("opening EGL's surfaceless display")};
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return Error{EglError("eglInitialize")};

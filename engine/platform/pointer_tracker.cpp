@@ -38,7 +38,9 @@ void PointerTracker::FingerUp(std::int64_t finger, glm::vec2 realPixels) {
     position_ = realPixels;
 }
 
-void PointerTracker::Cancel() { owner_ = Owner::None; }
+void PointerTracker::Cancel() {
+    owner_ = Owner::None;
+}
 
 PointerTracker::Sample PointerTracker::TakeSample() {
     Sample s{owner_ != Owner::None || pressLatched_, position_};

@@ -96,8 +96,8 @@ std::unique_ptr<PrefsFolder> PrefsFolder::Open(const std::string& folder) {
         const std::string first = opened.error();
         opened = SqlitePrefStore::Open(path);  // a fresh connection, a clean read
         if (opened) {
-            Log::Info("prefs", "The preference store opened at the second try (the first: " +
-                                   first + ")");
+            Log::Info("prefs",
+                      "The preference store opened at the second try (the first: " + first + ")");
         }
     }
     if (opened) {

@@ -48,7 +48,8 @@ public:
     [[nodiscard]] const std::string& movedTo() const { return movedTo_; }
 
 private:
-    PrefsFolder(FolderLock lock, std::string path) : lock_(std::move(lock)), path_(std::move(path)) {}
+    PrefsFolder(FolderLock lock, std::string path)
+        : lock_(std::move(lock)), path_(std::move(path)) {}
     void FillMemory(const StoreRows& read);
 
     FolderLock lock_;

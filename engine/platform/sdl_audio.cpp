@@ -32,7 +32,8 @@ SdlAudioOutput::SdlAudioOutput(Mixer& mixer) : mixer_(mixer) {
     QuietAlsa();
     if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Info("audio", std::string("No sound: the game plays silently (") + SDL_GetError() + ")");
+            Log::Info("audio",
+                      std::string("No sound: the game plays silently (") + SDL_GetError() + ")");
             return;
         }
         initialisedSubsystem_ = true;
@@ -48,7 +49,8 @@ SdlAudioOutput::SdlAudioOutput(Mixer& mixer) : mixer_(mixer) {
     // No changes allowed: SDL converts whatever the device really wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        Log::Info("audio", std::string("No sound: the game plays silently (") + SDL_GetError() + ")");
+        Log::Info("audio",
+                  std::string("No sound: the game plays silently (") + SDL_GetError() + ")");
         return;
     }
     SDL_PauseAudioDevice(device_, 0);

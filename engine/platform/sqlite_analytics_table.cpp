@@ -15,8 +15,9 @@ namespace {
 std::string NowText() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            now.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[80];  // room for any year the format could print
@@ -47,24 +48,28 @@ Result<std::unique_ptr<SqliteAnalyticsTable>> SqliteAnalyticsTable::Open(SqliteP
                      "CREATE TABLE IF NOT EXISTS analytics(id INTEGER PRIMARY KEY, time TEXT NOT "
                      "NULL, name TEXT NOT NULL, level INTEGER, attempt INTEGER)",
                      nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string error = std::string("analytics queue: ") + (message ? message : "unknown error");
+        std::string error =
+            std::string("analytics queue: ") + (message ? message : "unknown error");
         sqlite3_free(message);
         return Error{error};
     }
     std::unique_ptr<SqliteAnalyticsTable> table(new SqliteAnalyticsTable(db, std::move(subsystem)));
     // The rows are numbered in insertion order (the oldest row is never the last one, so the
     // numbers never go back): everything more than the cap below the newest goes.
-    const std::string trim = "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
-                             std::to_string(kMaxAnalyticsRows);
+    const std::string trim =
+        "DELETE FROM analytics WHERE id <= (SELECT max(id) FROM analytics) - " +
+        std::to_string(kMaxAnalyticsRows);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&table->begin_, "BEGIN IMMEDIATE"},
-        {&table->insert_, "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
+        {&table->insert_,
+         "INSERT INTO analytics(time, name, level, attempt) VALUES (?1, ?2, ?3, ?4)"},
         {&table->trim_, trim.c_str()},
         {&table->commit_, "COMMIT"},
         {&table->rollback_, "ROLLBACK"},
     };
     for (const auto& [slot, sql] : statements) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) !=
+            SQLITE_OK) {
             return Error{std::string("analytics queue: ") + sqlite3_errmsg(db)};
         }
     }
@@ -125,8 +130,10 @@ Result<void> SqliteAnalyticsTable::Flush() {
     }
     if (!outage_) {
         outage_ = true;
-        const std::string text = "analytics queue: events wait in memory until they can be "
-                                 "written (" + error + ")";
+        const std::string text =
+            "analytics queue: events wait in memory until they can be "
+            "written (" +
+            error + ")";
         if (LockedOut(code)) {
             Log::Warning(subsystem_, text);
         } else {

@@ -68,8 +68,8 @@ std::string FileUri(const std::string& path, const char* query) {
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
         const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-                           (u >= '0' && u <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (u >= '0' && u <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             uri += c;
         } else {
@@ -159,8 +159,7 @@ SqlitePrefStore::~SqlitePrefStore() {
         if (Result<void> flushed = Flush(); !flushed) {
             Log::Error("prefs", "preference store '" + path_ + "': " + std::to_string(waiting) +
                                     " deferred write" + (waiting == 1 ? "" : "s") +
-                                    " could not be made before closing (" + flushed.error() +
-                                    ")");
+                                    " could not be made before closing (" + flushed.error() + ")");
         }
     }
     for (sqlite3_stmt* statement : {get_, keys_, begin_, upsert_, remove_, commit_, rollback_}) {
@@ -346,8 +345,9 @@ Result<void> SqlitePrefStore::Write(const std::string& key, std::optional<std::s
     if (code == SQLITE_OK) {
         deferred_.clear();
         if (wasWaiting) {
-            Log::Info("prefs", "preference store '" + path_ +
-                                   "': the write lock is free again; the writes that waited are made");
+            Log::Info("prefs",
+                      "preference store '" + path_ +
+                          "': the write lock is free again; the writes that waited are made");
         }
         return {};
     }
@@ -398,8 +398,8 @@ StoreFileCheck CheckStoreFile(const std::string& path) {
         return {Verdict::Unknown, std::strerror(errno)};
     }
     if (!S_ISREG(status.st_mode)) {
-        return {Verdict::Damaged, S_ISDIR(status.st_mode) ? "a folder is in its place"
-                                                          : "it is not a file"};
+        return {Verdict::Damaged,
+                S_ISDIR(status.st_mode) ? "a folder is in its place" : "it is not a file"};
     }
     for (const std::string& file : {path, path + "-wal"}) {
         if (std::string error = ReadAllBytes(file); !error.empty()) {
@@ -433,9 +433,9 @@ StoreFileCheck CheckStoreFile(const std::string& path) {
     std::string error = code != SQLITE_OK ? LastError(reader.db, code) : std::string();
     sqlite3_finalize(select);
     if (code != SQLITE_OK && error != "no such table: prefs") {
-        return {(code & 0xff) == SQLITE_ERROR || DamageCode(code) ? Verdict::Damaged
-                                                                  : Verdict::Unknown,
-                "its prefs table cannot be read: " + error};
+        return {
+            (code & 0xff) == SQLITE_ERROR || DamageCode(code) ? Verdict::Damaged : Verdict::Unknown,
+            "its prefs table cannot be read: " + error};
     }
     return {Verdict::Sound, "the file is sound"};
 }

@@ -38,8 +38,8 @@ bool IsStorableText(std::string_view text) {
             if ((next & 0xC0) != 0x80) return false;
             code = (code << 6) | (next & 0x3Fu);
         }
-        if (code < smallest) return false;                     // an overlong form
-        if (code >= 0xD800 && code <= 0xDFFF) return false;    // a surrogate half
+        if (code < smallest) return false;                   // an overlong form
+        if (code >= 0xD800 && code <= 0xDFFF) return false;  // a surrogate half
         if (code > 0x10FFFF) return false;
         i += static_cast<std::size_t>(extra) + 1;
     }

@@ -27,30 +27,39 @@ EM_JS(int, dogrun_canvas_rect, (const char* selector, double* out), {
 
 EM_JS(int, dogrun_vibrate, (int milliseconds), {
     try {
-        if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return 0;
+        if (typeof navigator == = "undefined" || typeof navigator.vibrate != = "function") return 0;
         return navigator.vibrate(milliseconds) ? 1 : 0;
     } catch (e) {
         return 0;
     }
 });
 
-WebCanvas* Self(void* user) { return static_cast<WebCanvas*>(user); }
+WebCanvas* Self(void* user) {
+    return static_cast<WebCanvas*>(user);
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     WebCanvas& canvas = *Self(user);
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const glm::vec2 p = canvas.ClientToReal(static_cast<double>(t.clientX),
-                                                static_cast<double>(t.clientY));
+        const glm::vec2 p =
+            canvas.ClientToReal(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
         const auto finger = static_cast<std::int64_t>(t.identifier);
         switch (type) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART: canvas.pointer().FingerDown(finger, p); break;
-            case EMSCRIPTEN_EVENT_TOUCHMOVE: canvas.pointer().FingerMove(finger, p); break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                canvas.pointer().FingerDown(finger, p);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                canvas.pointer().FingerMove(finger, p);
+                break;
             // A cancelled touch (the browser took it over) ends where it was last seen.
             case EMSCRIPTEN_EVENT_TOUCHEND:
-            case EMSCRIPTEN_EVENT_TOUCHCANCEL: canvas.pointer().FingerUp(finger, p); break;
-            default: break;
+            case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+                canvas.pointer().FingerUp(finger, p);
+                break;
+            default:
+                break;
         }
     }
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
@@ -58,8 +67,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     WebCanvas& canvas = *Self(user);
-    const glm::vec2 p = canvas.ClientToReal(static_cast<double>(e->clientX),
-                                            static_cast<double>(e->clientY));
+    const glm::vec2 p =
+        canvas.ClientToReal(static_cast<double>(e->clientX), static_cast<double>(e->clientY));
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button != 0) return EM_FALSE;
@@ -68,8 +77,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (e->button == 0) canvas.pointer().MouseUp(p);
             return EM_FALSE;
-        case EMSCRIPTEN_EVENT_MOUSEMOVE: canvas.pointer().MouseMove(p); return EM_FALSE;
-        default: return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            canvas.pointer().MouseMove(p);
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
     }
 }
 
@@ -122,7 +134,8 @@ Result<std::unique_ptr<WebCanvas>> WebCanvas::Open(const WebCanvasSettings& sett
     // The renderer uses WebGL2 itself and no extension: enabling every one the browser offers
     // would cost the start tens of milliseconds on a slow phone.
     attributes.enableExtensionsByDefault = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(target, &attributes);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(target, &attributes);
     if (context <= 0) {
         return Error{"cannot create a WebGL2 context on " + canvas->selector_ +
                      " (the element is missing, or the browser offers no WebGL2)"};
@@ -239,6 +252,8 @@ bool WebCanvas::PumpEvents(World& world, bool feedPointer) {
     return true;
 }
 
-bool Vibrate(int milliseconds) { return dogrun_vibrate(std::max(milliseconds, 0)) != 0; }
+bool Vibrate(int milliseconds) {
+    return dogrun_vibrate(std::max(milliseconds, 0)) != 0;
+}
 
 }  // namespace engine

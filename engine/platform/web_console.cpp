@@ -12,16 +12,22 @@ namespace {
 
 EM_JS(void, dogrun_console_line, (int level, const char* text, int length), {
     var line = UTF8ToString(text, length);
-    if (level === 2) console.error(line);
-    else if (level === 1) console.warn(line);
-    else console.log(line);
+    if (level == = 2)
+        console.error(line);
+    else if (level == = 1)
+        console.warn(line);
+    else
+        console.log(line);
 });
 
 int LevelCode(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return 0;
-        case LogLevel::Warning: return 1;
-        case LogLevel::Error: return 2;
+        case LogLevel::Info:
+            return 0;
+        case LogLevel::Warning:
+            return 1;
+        case LogLevel::Error:
+            return 2;
     }
     return 0;
 }

@@ -27,9 +27,8 @@ EM_JS(int, dogrun_storage_available, (), {
 });
 
 // 1 when this tab holds the page's claim on the store, or when the page made none.
-EM_JS(int, dogrun_storage_owned, (), {
-    return window.dogrunPage && window.dogrunPage.storeOwned === false ? 0 : 1;
-});
+EM_JS(int, dogrun_storage_owned, (),
+      { return window.dogrunPage && window.dogrunPage.storeOwned == = false ? 0 : 1; });
 
 // The keys that begin with `prefix`, each followed by a NUL, as a malloc'd UTF-8 buffer (its
 // byte length in *length); 0 with *length -1 when the storage cannot be read.
@@ -41,7 +40,7 @@ EM_JS(char*, dogrun_storage_keys, (const char* prefix, int* length), {
         var start = UTF8ToString(prefix);
         for (var i = 0; i < s.length; ++i) {
             var key = s.key(i);
-            if (key !== null && key.indexOf(start) === 0) text += key + end;
+            if (key != = null && key.indexOf(start) == = 0) text += key + end;
         }
     } catch (e) {
         HEAP32[length >> 2] = -1;
@@ -79,7 +78,7 @@ EM_JS(char*, dogrun_storage_get, (const char* key, int* length), {
         HEAP32[length >> 2] = -1;
         return 0;
     }
-    if (value === null) {
+    if (value == = null) {
         HEAP32[length >> 2] = 0;
         return 0;
     }
@@ -111,9 +110,13 @@ Error Unreadable(const std::string& what) {
 
 }  // namespace
 
-bool LocalStoragePrefStore::Available() { return dogrun_storage_available() != 0; }
+bool LocalStoragePrefStore::Available() {
+    return dogrun_storage_available() != 0;
+}
 
-bool LocalStoragePrefStore::OwnedByThisTab() { return dogrun_storage_owned() != 0; }
+bool LocalStoragePrefStore::OwnedByThisTab() {
+    return dogrun_storage_owned() != 0;
+}
 
 Result<std::optional<std::string>> LocalStoragePrefStore::Read(const std::string& key) const {
     if (!IsStorableText(key)) return std::optional<std::string>();

@@ -46,17 +46,27 @@ void RequestContext(int samples) {
 // The browser's KeyboardEvent.key name of a key, or "" for the keys the game has no use for.
 std::string KeyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE: return "Escape";
+        case SDLK_ESCAPE:
+            return "Escape";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "Enter";
-        case SDLK_SPACE: return " ";
-        case SDLK_LEFT: return "ArrowLeft";
-        case SDLK_RIGHT: return "ArrowRight";
-        case SDLK_UP: return "ArrowUp";
-        case SDLK_DOWN: return "ArrowDown";
-        case SDLK_TAB: return "Tab";
-        case SDLK_BACKSPACE: return "Backspace";
-        default: break;
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_SPACE:
+            return " ";
+        case SDLK_LEFT:
+            return "ArrowLeft";
+        case SDLK_RIGHT:
+            return "ArrowRight";
+        case SDLK_UP:
+            return "ArrowUp";
+        case SDLK_DOWN:
+            return "ArrowDown";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        default:
+            break;
     }
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key));
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>(key));
@@ -69,7 +79,8 @@ std::string KeyName(SDL_Keycode key) {
 GameArea GameAreaOf(glm::ivec2 size, float maxAspect) {
     GameArea area{glm::ivec2(0), glm::max(size, glm::ivec2(1))};
     if (maxAspect <= 0.0f) return area;
-    const int widest = std::max(1, static_cast<int>(static_cast<float>(area.size.y) * maxAspect + 0.5f));
+    const int widest =
+        std::max(1, static_cast<int>(static_cast<float>(area.size.y) * maxAspect + 0.5f));
     if (area.size.x > widest) {
         area.offset.x = (area.size.x - widest) / 2;
         area.size.x = widest;
@@ -84,8 +95,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     // With multisampling first, then without: some drivers offer no multisampled visual.
     for (int samples : {settings.samples, 0}) {
         RequestContext(samples);
-        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+        w->window_ =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
         if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) break;
         if (w->window_) SDL_DestroyWindow(w->window_);
@@ -147,7 +159,9 @@ glm::ivec2 Window::windowSize() const {
     return {w, h};
 }
 
-GameArea Window::gameArea() const { return GameAreaOf(drawableSize(), maxAspect_); }
+GameArea Window::gameArea() const {
+    return GameAreaOf(drawableSize(), maxAspect_);
+}
 
 void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
@@ -168,7 +182,8 @@ glm::vec2 Window::MouseToReal(int x, int y) const {
     const glm::vec2 scale = glm::vec2(window.x > 0 ? drawable.x / window.x : 1.0f,
                                       window.y > 0 ? drawable.y / window.y : 1.0f);
     const glm::vec2 corner(gameArea().offset);
-    return glm::vec2(static_cast<float>(x) * scale.x, drawable.y - static_cast<float>(y) * scale.y) -
+    return glm::vec2(static_cast<float>(x) * scale.x,
+                     drawable.y - static_cast<float>(y) * scale.y) -
            corner;
 }
 
@@ -180,22 +195,35 @@ glm::vec2 Window::FingerToReal(float x, float y) const {
 
 void Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: minimized_ = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            minimized_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            minimized_ = false;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimized_ = true;
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimized_ = false;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     pointer_.Cancel();
                     focusLost_ = true;
                     break;
-                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -209,7 +237,8 @@ void Window::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.MouseMove(MouseToReal(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                pointer_.MouseMove(MouseToReal(e.motion.x, e.motion.y));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -220,10 +249,17 @@ void Window::HandleEvent(const SDL_Event& e) {
             if (!name.empty()) keys_.emplace_back(std::move(name), down);
             break;
         }
-        case SDL_FINGERDOWN: pointer_.FingerDown(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERMOTION: pointer_.FingerMove(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERUP: pointer_.FingerUp(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y)); break;
-        default: break;
+        case SDL_FINGERDOWN:
+            pointer_.FingerDown(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            pointer_.FingerMove(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            pointer_.FingerUp(e.tfinger.fingerId, FingerToReal(e.tfinger.x, e.tfinger.y));
+            break;
+        default:
+            break;
     }
 }
 
@@ -252,6 +288,8 @@ void Window::WaitForEvent(int timeoutMs) {
     if (SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(e);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace engine

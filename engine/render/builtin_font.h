@@ -9,7 +9,7 @@ namespace engine::render {
 inline constexpr std::uint32_t kBuiltInFirst = 0x20;  // space
 inline constexpr std::uint32_t kBuiltInLast = 0x7E;   // '~'
 inline constexpr int kBuiltInColumns = 5;
-inline constexpr int kBuiltInRows = 8;   // the last one below the baseline
+inline constexpr int kBuiltInRows = 8;  // the last one below the baseline
 inline constexpr int kBuiltInAboveBaseline = 7;
 
 /// The rows of a code point's glyph (top first, the leftmost pixel in bit 4), or null for a

@@ -117,7 +117,8 @@ bool FontAtlas::BuiltInImage(std::uint32_t codepoint, Glyph& g, std::vector<std:
     for (int r = 0; r < render::kBuiltInRows; ++r) ink = ink || rows[r] != 0;
     if (!ink) return false;
     const auto filled = [rows](int column, int row) {
-        if (column < 0 || row < 0 || column >= render::kBuiltInColumns || row >= render::kBuiltInRows) {
+        if (column < 0 || row < 0 || column >= render::kBuiltInColumns ||
+            row >= render::kBuiltInRows) {
             return false;
         }
         return (rows[row] >> (render::kBuiltInColumns - 1 - column) & 1) != 0;
@@ -131,7 +132,8 @@ bool FontAtlas::BuiltInImage(std::uint32_t codepoint, Glyph& g, std::vector<std:
             // The pixel's centre in font pixels.
             const float px = (static_cast<float>(x - kPadding) + 0.5f) / kCell;
             const float py = (static_cast<float>(y - kPadding) + 0.5f) / kCell;
-            const bool inside = filled(static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)));
+            const bool inside =
+                filled(static_cast<int>(std::floor(px)), static_cast<int>(std::floor(py)));
             // The distance to the nearest cell of the other kind: the outline between them.
             float nearest = 1e9f;
             for (int row = -1; row <= render::kBuiltInRows; ++row) {
@@ -139,8 +141,8 @@ bool FontAtlas::BuiltInImage(std::uint32_t codepoint, Glyph& g, std::vector<std:
                     if (filled(column, row) == inside) continue;
                     const float dx = std::max({static_cast<float>(column) - px, 0.0f,
                                                px - static_cast<float>(column + 1)});
-                    const float dy = std::max({static_cast<float>(row) - py, 0.0f,
-                                               py - static_cast<float>(row + 1)});
+                    const float dy = std::max(
+                        {static_cast<float>(row) - py, 0.0f, py - static_cast<float>(row + 1)});
                     nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
                 }
             }
@@ -206,8 +208,9 @@ FontAtlas::Glyph FontAtlas::Bake(std::uint32_t codepoint) {
         return g;
     }
     for (int row = 0; row < h; ++row) {
-        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
-                    pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + row) * kAtlasSize + shelfX_));
+        std::copy_n(
+            image.begin() + static_cast<std::ptrdiff_t>(row) * w, w,
+            pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + row) * kAtlasSize + shelfX_));
     }
     g.size = {static_cast<float>(w), static_cast<float>(h)};
     const float inv = 1.0f / static_cast<float>(kAtlasSize);
@@ -297,26 +300,38 @@ void LayoutText(FontAtlas& font, std::string_view text, const TextStyle& style,
                 const ScreenRect& rect, std::vector<GlyphQuad>& out) {
     if (text.empty() || style.fontSize <= 0.0f) return;
     const float k = style.fontSize / FontAtlas::kBakeLineHeight;  // logical px per atlas px
-    const float limit = style.wordWrap && rect.max.x > rect.min.x ? (rect.max.x - rect.min.x) / k
-                                                                  : 0.0f;
+    const float limit =
+        style.wordWrap && rect.max.x > rect.min.x ? (rect.max.x - rect.min.x) / k : 0.0f;
     int lines = 0;
     ForEachLine(font, text, limit, [&](std::size_t, std::size_t) { ++lines; });
 
     const float block = static_cast<float>(lines) * style.fontSize;
     float top = rect.max.y;
     switch (style.verticalAlignment) {
-        case TextVerticalAlignment::Top: top = rect.max.y; break;
-        case TextVerticalAlignment::Middle: top = 0.5f * (rect.min.y + rect.max.y) + 0.5f * block; break;
-        case TextVerticalAlignment::Bottom: top = rect.min.y + block; break;
+        case TextVerticalAlignment::Top:
+            top = rect.max.y;
+            break;
+        case TextVerticalAlignment::Middle:
+            top = 0.5f * (rect.min.y + rect.max.y) + 0.5f * block;
+            break;
+        case TextVerticalAlignment::Bottom:
+            top = rect.min.y + block;
+            break;
     }
     float baseline = top - font.ascent() * k;
     ForEachLine(font, text, limit, [&](std::size_t begin, std::size_t end) {
         const float width = LineWidth(font, text, begin, end) * k;
         float x = rect.min.x;
         switch (style.alignment) {
-            case TextAlignment::Left: x = rect.min.x; break;
-            case TextAlignment::Center: x = 0.5f * (rect.min.x + rect.max.x) - 0.5f * width; break;
-            case TextAlignment::Right: x = rect.max.x - width; break;
+            case TextAlignment::Left:
+                x = rect.min.x;
+                break;
+            case TextAlignment::Center:
+                x = 0.5f * (rect.min.x + rect.max.x) - 0.5f * width;
+                break;
+            case TextAlignment::Right:
+                x = rect.max.x - width;
+                break;
         }
         std::uint32_t previous = 0;
         for (std::size_t i = begin; i < end;) {

@@ -49,11 +49,11 @@ public:
 
     /// One glyph as baked; distances in atlas pixels, y up from the baseline.
     struct Glyph {
-        float advance = 0.0f;        ///< pen advance after it
-        glm::vec2 topLeft{0.0f};     ///< its image's top-left corner from the pen on the baseline
-        glm::vec2 size{0.0f};        ///< its image's size; 0 for a blank (space)
-        glm::vec2 uvMin{0.0f};       ///< atlas coordinates of the image's top-left corner
-        glm::vec2 uvMax{0.0f};       ///< and of its bottom-right corner
+        float advance = 0.0f;     ///< pen advance after it
+        glm::vec2 topLeft{0.0f};  ///< its image's top-left corner from the pen on the baseline
+        glm::vec2 size{0.0f};     ///< its image's size; 0 for a blank (space)
+        glm::vec2 uvMin{0.0f};    ///< atlas coordinates of the image's top-left corner
+        glm::vec2 uvMax{0.0f};    ///< and of its bottom-right corner
     };
 
     /// A glyph image larger than this many atlas pixels on a side (four lines high, padding
@@ -110,7 +110,7 @@ private:
 
     std::string bytes_;
     std::unique_ptr<stbtt_fontinfo> info_;
-    float scale_ = 1.0f;   // font units to atlas pixels
+    float scale_ = 1.0f;  // font units to atlas pixels
     float ascent_ = 0.0f;
     std::vector<std::uint8_t> pixels_;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;

@@ -25,8 +25,12 @@ GLenum Target(BufferKind kind) {
     return kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
 }
 
-GLenum Format(TextureFormat f) { return f == TextureFormat::R8 ? GL_RED : GL_RGBA; }
-GLenum InternalFormat(TextureFormat f) { return f == TextureFormat::R8 ? GL_R8 : GL_RGBA8; }
+GLenum Format(TextureFormat f) {
+    return f == TextureFormat::R8 ? GL_RED : GL_RGBA;
+}
+GLenum InternalFormat(TextureFormat f) {
+    return f == TextureFormat::R8 ? GL_R8 : GL_RGBA8;
+}
 
 void SetFlag(GLenum flag, bool on) {
     if (on) {
@@ -63,9 +67,13 @@ Result<GLuint> Compile(GLenum stage, const std::string& source) {
 
 }  // namespace
 
-bool HasContext() { return glGetString(GL_VERSION) != nullptr; }
+bool HasContext() {
+    return glGetString(GL_VERSION) != nullptr;
+}
 
-void SetObjectsLost(bool lost) { gObjectsLost = lost; }
+void SetObjectsLost(bool lost) {
+    gObjectsLost = lost;
+}
 
 std::string TakeError(const char* where) {
     const GLenum e = glGetError();
@@ -116,22 +124,25 @@ Id CreateVertexArray() {
     return v;
 }
 
-void BindVertexArray(Id vertexArray) { glBindVertexArray(vertexArray); }
+void BindVertexArray(Id vertexArray) {
+    glBindVertexArray(vertexArray);
+}
 
 void SetAttributes(Id buffer, std::span<const Attribute> attributes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     for (const Attribute& a : attributes) {
         const auto location = static_cast<GLuint>(a.location);
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, a.components,
-                              a.type == AttributeType::Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                              a.normalized ? GL_TRUE : GL_FALSE, a.stride,
-                              reinterpret_cast<const void*>(a.offset));
+        glVertexAttribPointer(
+            location, a.components, a.type == AttributeType::Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
+            a.normalized ? GL_TRUE : GL_FALSE, a.stride, reinterpret_cast<const void*>(a.offset));
         glVertexAttribDivisor(location, static_cast<GLuint>(a.divisor));
     }
 }
 
-void SetIndexBuffer(Id buffer) { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer); }
+void SetIndexBuffer(Id buffer) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
 
 void DestroyVertexArray(Id vertexArray) {
     if (vertexArray && !gObjectsLost) glDeleteVertexArrays(1, &vertexArray);
@@ -206,19 +217,33 @@ Result<Id> CreateProgram(const std::string& vertexSource, const std::string& fra
     return Id{program};
 }
 
-int UniformLocation(Id program, const char* name) { return glGetUniformLocation(program, name); }
+int UniformLocation(Id program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
 
-void UseProgram(Id program) { glUseProgram(program); }
+void UseProgram(Id program) {
+    glUseProgram(program);
+}
 
 void DestroyProgram(Id program) {
     if (program && !gObjectsLost) glDeleteProgram(program);
 }
 
-void SetUniform(int location, int value) { glUniform1i(location, value); }
-void SetUniform(int location, float value) { glUniform1f(location, value); }
-void SetUniform(int location, const glm::vec2& v) { glUniform2f(location, v.x, v.y); }
-void SetUniform(int location, const glm::vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
-void SetUniform(int location, const glm::vec4& v) { glUniform4f(location, v.x, v.y, v.z, v.w); }
+void SetUniform(int location, int value) {
+    glUniform1i(location, value);
+}
+void SetUniform(int location, float value) {
+    glUniform1f(location, value);
+}
+void SetUniform(int location, const glm::vec2& v) {
+    glUniform2f(location, v.x, v.y);
+}
+void SetUniform(int location, const glm::vec3& v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+void SetUniform(int location, const glm::vec4& v) {
+    glUniform4f(location, v.x, v.y, v.z, v.w);
+}
 void SetUniform(int location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
 }
@@ -255,8 +280,8 @@ Result<Framebuffer> CreateFramebuffer(int width, int height, int samples) {
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         DestroyFramebuffer(f);
         return Error{"the offscreen target of " + std::to_string(width) + "x" +
-                     std::to_string(height) + " is incomplete (status " +
-                     std::to_string(status) + ")"};
+                     std::to_string(height) + " is incomplete (status " + std::to_string(status) +
+                     ")"};
     }
     return f;
 }
@@ -270,7 +295,9 @@ void DestroyFramebuffer(Framebuffer& f) {
     f = Framebuffer{};
 }
 
-void BindFramebuffer(Id framebuffer) { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer); }
+void BindFramebuffer(Id framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
 
 void BlitColor(Id from, Id to, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
@@ -310,9 +337,13 @@ void SetState(const DrawState& s) {
     gState.known = true;
 }
 
-void ResetStateCache() { gState.known = false; }
+void ResetStateCache() {
+    gState.known = false;
+}
 
-void Viewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void Viewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+}
 
 void Clear(const glm::vec4& c) {
     // Clearing obeys the write masks: open them first.
@@ -333,8 +364,12 @@ void DrawStrip(int vertexCount, int instances) {
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, vertexCount, instances);
 }
 
-void DrawTriangles(int vertexCount) { glDrawArrays(GL_TRIANGLES, 0, vertexCount); }
+void DrawTriangles(int vertexCount) {
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+}
 
-void Finish() { glFinish(); }
+void Finish() {
+    glFinish();
+}
 
 }  // namespace engine::gpu

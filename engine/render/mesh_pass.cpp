@@ -80,12 +80,12 @@ struct MeshPass::Item {
     std::uint32_t meshKey;
     std::uint32_t materialKey;
     std::uint32_t submesh;
-    std::uint32_t order;      // collection order, the last tie-break
-    float depth;              // along the view, for transparent sorting
+    std::uint32_t order;  // collection order, the last tie-break
+    float depth;          // along the view, for transparent sorting
     GpuMesh* mesh;
     GpuSkin* skin;
     const Material* material;
-    std::uint32_t instance;   // into itemInstances_
+    std::uint32_t instance;  // into itemInstances_
     std::uint32_t boneFirst;
     std::uint32_t boneCount;
 };
@@ -129,7 +129,8 @@ MeshPass::~MeshPass() {
 
 Result<void> MeshPass::Init() {
     auto link = [](Program& p, shaders::MeshVariant variant) -> Result<void> {
-        Result<gpu::Id> id = gpu::CreateProgram(shaders::MeshVertex(variant), shaders::MeshFragment());
+        Result<gpu::Id> id =
+            gpu::CreateProgram(shaders::MeshVertex(variant), shaders::MeshFragment());
         if (!id) return Error{"mesh shader: " + id.error()};
         p.id = id.value();
         p.viewProjection = gpu::UniformLocation(p.id, "uViewProjection");
@@ -182,7 +183,8 @@ MeshPass::GpuMesh* MeshPass::MeshFor(const MeshAsset& asset, RenderStats& stats)
     const std::uint64_t key = Key(asset.Id());
     // Neighbouring renderers often share a mesh: skip the lookup for a repeat.
     if (lastMesh_ && lastMeshKey_ == key && lastMesh_->signature == data.positions.data() &&
-        lastMesh_->vertexCount == data.positions.size() && lastMesh_->indexCount == data.indices.size()) {
+        lastMesh_->vertexCount == data.positions.size() &&
+        lastMesh_->indexCount == data.indices.size()) {
         return lastMesh_;
     }
     auto& slot = meshes_[key];
@@ -251,17 +253,18 @@ MeshPass::GpuSkin* MeshPass::SkinFor(SkinnedMeshRenderer& renderer, GpuMesh& mes
     // A skin that does not fit the mesh leaves every vertex unmoved, as the CPU reference
     // does: weights of zero.
     const bool fits = weights.size() == mesh.vertexCount;
-    const bool same = fits ? skin.uploaded.size() == weights.size() &&
-                                 std::equal(weights.begin(), weights.end(), skin.uploaded.begin(),
-                                            [](const BoneWeights& a, const BoneWeights& b) {
-                                                return a.bones == b.bones && a.weights == b.weights;
-                                            })
-                           : skin.uploaded.size() == mesh.vertexCount &&
-                                 std::all_of(skin.uploaded.begin(), skin.uploaded.end(),
-                                             [](const BoneWeights& w) {
-                                                 return w.weights[0] == 0.0f && w.weights[1] == 0.0f &&
-                                                        w.weights[2] == 0.0f && w.weights[3] == 0.0f;
-                                             });
+    const bool same =
+        fits
+            ? skin.uploaded.size() == weights.size() &&
+                  std::equal(weights.begin(), weights.end(), skin.uploaded.begin(),
+                             [](const BoneWeights& a, const BoneWeights& b) {
+                                 return a.bones == b.bones && a.weights == b.weights;
+                             })
+            : skin.uploaded.size() == mesh.vertexCount &&
+                  std::all_of(skin.uploaded.begin(), skin.uploaded.end(), [](const BoneWeights& w) {
+                      return w.weights[0] == 0.0f && w.weights[1] == 0.0f && w.weights[2] == 0.0f &&
+                             w.weights[3] == 0.0f;
+                  });
     if (!same || skin.mesh != &mesh) {
         if (fits) {
             skin.uploaded = weights;
@@ -387,7 +390,9 @@ void MeshPass::Visit(GameObject& object, const glm::mat4& parentWorld, const Fra
         }
         if (type == typeid(MeshRenderer)) {
             auto& r = static_cast<MeshRenderer&>(*c);
-            if (r.visible()) AddRenderer(r, nullptr, filter ? filter : object.GetComponent<MeshFilter>(), world, view, stats);
+            if (r.visible())
+                AddRenderer(r, nullptr, filter ? filter : object.GetComponent<MeshFilter>(), world,
+                            view, stats);
             continue;
         }
         if (type == typeid(SkinnedMeshRenderer)) {
@@ -432,8 +437,8 @@ void MeshPass::AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned,
     if (skinned) {
         const std::span<const glm::mat4> matrices = skinned->BoneMatrices();
         boneFirst = static_cast<std::uint32_t>(bones_.size());
-        boneCount = static_cast<std::uint32_t>(
-            std::min<std::size_t>(matrices.size(), shaders::kMaxBones));
+        boneCount =
+            static_cast<std::uint32_t>(std::min<std::size_t>(matrices.size(), shaders::kMaxBones));
         bones_.insert(bones_.end(), matrices.begin(), matrices.begin() + boneCount);
     }
 
@@ -458,18 +463,27 @@ void MeshPass::AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned,
                                        ? materials[static_cast<std::size_t>(slot)].Get()
                                        : nullptr;
         if (!material) material = defaultMaterial_.get();
-        Item item{mesh->asset.index, material->Id().index, s,
+        Item item{mesh->asset.index,
+                  material->Id().index,
+                  s,
                   static_cast<std::uint32_t>(opaque_.size() + transparent_.size()),
-                  depth, mesh, skin, material, instanceIndex, boneFirst, boneCount};
+                  depth,
+                  mesh,
+                  skin,
+                  material,
+                  instanceIndex,
+                  boneFirst,
+                  boneCount};
         (material->transparent ? transparent_ : opaque_).push_back(item);
     }
 
     if (renderer.castBlobShadow) {
         const RenderSettings& settings = *view.settings;
         const float height = (centre.y - half.y) - settings.groundHeight;
-        const float fade = settings.blobShadowFadeHeight > 0.0f
-                               ? std::clamp(1.0f - height / settings.blobShadowFadeHeight, 0.0f, 1.0f)
-                               : 1.0f;
+        const float fade =
+            settings.blobShadowFadeHeight > 0.0f
+                ? std::clamp(1.0f - height / settings.blobShadowFadeHeight, 0.0f, 1.0f)
+                : 1.0f;
         const float strength = settings.blobShadowStrength * fade;
         if (strength > 0.0f && height > -half.y * 2.0f) {
             Blob b;
@@ -542,21 +556,26 @@ void MeshPass::DrawOpaque(const FrameView& view, TextureCache& textures, RenderS
         gpu::BindVertexArray(0);
         if (bytes > instanceCapacity_) {
             instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-            gpu::UploadBuffer(gpu::BufferKind::Vertex, instanceBuffer_, nullptr, instanceCapacity_, true);
+            gpu::UploadBuffer(gpu::BufferKind::Vertex, instanceBuffer_, nullptr, instanceCapacity_,
+                              true);
         }
         gpu::UpdateBuffer(gpu::BufferKind::Vertex, instanceBuffer_, 0, instances_.data(), bytes);
     }
-    gpu::SetState({.depthTest = true, .depthWrite = true, .cullBackFaces = true, .blend = gpu::Blend::Off});
+    gpu::SetState(
+        {.depthTest = true, .depthWrite = true, .cullBackFaces = true, .blend = gpu::Blend::Off});
     DrawRuns(opaqueRuns_, view, textures, stats);
 }
 
 void MeshPass::DrawTransparent(const FrameView& view, TextureCache& textures, RenderStats& stats) {
-    gpu::SetState({.depthTest = true, .depthWrite = false, .cullBackFaces = true, .blend = gpu::Blend::Alpha});
+    gpu::SetState({.depthTest = true,
+                   .depthWrite = false,
+                   .cullBackFaces = true,
+                   .blend = gpu::Blend::Alpha});
     DrawRuns(transparentRuns_, view, textures, stats);
 }
 
-void MeshPass::DrawRuns(const std::vector<Run>& runs, const FrameView& view,
-                        TextureCache& textures, RenderStats& stats) {
+void MeshPass::DrawRuns(const std::vector<Run>& runs, const FrameView& view, TextureCache& textures,
+                        RenderStats& stats) {
     if (runs.empty()) return;
     const Program* current = nullptr;
     bool framed[2] = {false, false};
@@ -587,7 +606,8 @@ void MeshPass::DrawRuns(const std::vector<Run>& runs, const FrameView& view,
                                              : m.shading == MaterialShading::Smooth ? 1
                                                                                     : 2);
             gpu::SetUniform(program.transparent, m.transparent ? 1.0f : 0.0f);
-            gpu::SetUniform(program.uvTransform, glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+            gpu::SetUniform(program.uvTransform,
+                            glm::vec4(m.mainTextureScale, m.mainTextureOffset));
             gpu::BindTexture(0, textures.Get(m.mainTexture));
             lastMaterial = &m;
         }
@@ -628,7 +648,10 @@ void MeshPass::DrawBlobShadows(const FrameView& view, RenderStats& stats) {
         gpu::UploadBuffer(gpu::BufferKind::Vertex, blobBuffer_, nullptr, blobCapacity_, true);
     }
     gpu::UpdateBuffer(gpu::BufferKind::Vertex, blobBuffer_, 0, blobs_.data(), bytes);
-    gpu::SetState({.depthTest = true, .depthWrite = false, .cullBackFaces = false, .blend = gpu::Blend::Alpha});
+    gpu::SetState({.depthTest = true,
+                   .depthWrite = false,
+                   .cullBackFaces = false,
+                   .blend = gpu::Blend::Alpha});
     gpu::UseProgram(blobProgram_);
     gpu::SetUniform(blobViewProjection_, view.viewProjection);
     const Color& c = view.settings->blobShadowColor;

@@ -20,7 +20,8 @@ ParticlePass::~ParticlePass() {
 }
 
 Result<void> ParticlePass::Init() {
-    Result<gpu::Id> program = gpu::CreateProgram(shaders::ParticleVertex(), shaders::ParticleFragment());
+    Result<gpu::Id> program =
+        gpu::CreateProgram(shaders::ParticleVertex(), shaders::ParticleFragment());
     if (!program) return Error{"particle shader: " + program.error()};
     program_ = program.value();
     viewProjection_ = gpu::UniformLocation(program_, "uViewProjection");
@@ -34,7 +35,8 @@ Result<void> ParticlePass::Init() {
     const gpu::Attribute corner = quad_.attribute();
     gpu::SetAttributes(quad_.buffer, {&corner, 1});
     const gpu::Attribute attributes[] = {
-        {1, 4, gpu::AttributeType::Float, false, sizeof(Instance), offsetof(Instance, centerSize), 1},
+        {1, 4, gpu::AttributeType::Float, false, sizeof(Instance), offsetof(Instance, centerSize),
+         1},
         {2, 4, gpu::AttributeType::Float, false, sizeof(Instance), offsetof(Instance, color), 1},
     };
     gpu::SetAttributes(buffer_, attributes);
@@ -64,7 +66,10 @@ void ParticlePass::Draw(const FrameView& view, RenderStats& stats) {
         gpu::UploadBuffer(gpu::BufferKind::Vertex, buffer_, nullptr, capacity_, true);
     }
     gpu::UpdateBuffer(gpu::BufferKind::Vertex, buffer_, 0, instances_.data(), bytes);
-    gpu::SetState({.depthTest = true, .depthWrite = false, .cullBackFaces = false, .blend = gpu::Blend::Alpha});
+    gpu::SetState({.depthTest = true,
+                   .depthWrite = false,
+                   .cullBackFaces = false,
+                   .blend = gpu::Blend::Alpha});
     gpu::UseProgram(program_);
     gpu::SetUniform(viewProjection_, view.viewProjection);
     gpu::SetUniform(cameraRight_, view.cameraRight);

@@ -51,7 +51,7 @@ struct FrameView {
     glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};  ///< towards the light
     glm::vec3 lightColor{0.0f};                  ///< colour × intensity
     glm::vec3 ambient{0.0f};
-    glm::vec4 fog{0.0f};                         ///< start, end, on (0 or 1), unused
+    glm::vec4 fog{0.0f};  ///< start, end, on (0 or 1), unused
     glm::vec3 fogColor{1.0f};
     const GraphicsSettings* look = nullptr;
     const RenderSettings* settings = nullptr;
@@ -111,7 +111,6 @@ public:
     struct Instance;  // the per-instance vertex data (model and normal matrices)
 
 private:
-
     void Visit(GameObject& object, const glm::mat4& parentWorld, const FrameView& view,
                RenderStats& stats);
     void AddRenderer(Renderer& renderer, SkinnedMeshRenderer* skinned, const MeshFilter* filter,
@@ -220,11 +219,11 @@ public:
 
 private:
     struct Quad {
-        glm::vec4 rect;     // min xy, max xy
-        glm::vec4 shape;    // centre xy, half size zw
+        glm::vec4 rect;   // min xy, max xy
+        glm::vec4 shape;  // centre xy, half size zw
         glm::vec4 color;
         glm::vec4 outline;
-        glm::vec4 params;   // kind, radius or outline width, glyph scale, unused
+        glm::vec4 params;  // kind, radius or outline width, glyph scale, unused
         glm::vec4 uv;
     };
     struct Font {

@@ -61,16 +61,19 @@ gpu::Id TextureCache::Get(const std::string& name) {
     if (it != textures_.end()) return it->second;
     TexturePixels pixels;
     if (!MakeProceduralTexture(name, pixels)) {
-        Log::Warning("render", "There is no texture named \"" + name +
-                                   "\"; its materials draw untextured");
+        Log::Warning("render",
+                     "There is no texture named \"" + name + "\"; its materials draw untextured");
         const gpu::Id white = Get("");
         textures_.emplace(name, white);
         return white;
     }
-    const gpu::Id texture = gpu::CreateTexture(
-        {.width = pixels.width, .height = pixels.height, .format = gpu::TextureFormat::RGBA8,
-         .repeat = true, .mipmaps = true, .linear = true},
-        pixels.rgba.data());
+    const gpu::Id texture = gpu::CreateTexture({.width = pixels.width,
+                                                .height = pixels.height,
+                                                .format = gpu::TextureFormat::RGBA8,
+                                                .repeat = true,
+                                                .mipmaps = true,
+                                                .linear = true},
+                                               pixels.rgba.data());
     textures_.emplace(name, texture);
     return texture;
 }
@@ -112,8 +115,8 @@ struct FrameRenderer::Impl {
 
     bool offscreen = false;
     glm::ivec2 size{1, 1};
-    gpu::Framebuffer target;   // offscreen: where the frame is drawn
-    gpu::Framebuffer resolved; // offscreen and multisampled: the resolved copy, read back
+    gpu::Framebuffer target;    // offscreen: where the frame is drawn
+    gpu::Framebuffer resolved;  // offscreen and multisampled: the resolved copy, read back
     bool rendered = false;
     bool errorLogged = false;
 
@@ -221,10 +224,18 @@ Result<void> FrameRenderer::Rebuild() {
 FrameRenderer::FrameRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 FrameRenderer::~FrameRenderer() = default;
 
-RenderSettings& FrameRenderer::settings() { return impl_->settings; }
-const RenderStats& FrameRenderer::stats() const { return impl_->stats; }
-void FrameRenderer::Finish() { gpu::Finish(); }
-glm::ivec2 FrameRenderer::targetSize() const { return impl_->size; }
+RenderSettings& FrameRenderer::settings() {
+    return impl_->settings;
+}
+const RenderStats& FrameRenderer::stats() const {
+    return impl_->stats;
+}
+void FrameRenderer::Finish() {
+    gpu::Finish();
+}
+glm::ivec2 FrameRenderer::targetSize() const {
+    return impl_->size;
+}
 
 void FrameRenderer::SetDrawArea(glm::ivec2 offset, glm::ivec2 size) {
     const bool whole = size.x <= 0 || size.y <= 0;
@@ -293,10 +304,12 @@ void FrameRenderer::Render(World& world) {
     m.particles.Draw(view, m.stats);
     m.ui.Draw(view, m.stats);
 
-    if (m.resolved.framebuffer) gpu::BlitColor(m.target.framebuffer, m.resolved.framebuffer, m.size.x, m.size.y);
+    if (m.resolved.framebuffer)
+        gpu::BlitColor(m.target.framebuffer, m.resolved.framebuffer, m.size.x, m.size.y);
     const Clock::time_point submitted = Clock::now();
     m.stats.buildMicroseconds = std::chrono::duration<double, std::micro>(built - start).count();
-    m.stats.submitMicroseconds = std::chrono::duration<double, std::micro>(submitted - built).count();
+    m.stats.submitMicroseconds =
+        std::chrono::duration<double, std::micro>(submitted - built).count();
     m.rendered = true;
 #if defined(DOGRUN_GL_FRAME_CHECK)
     if (std::string e = gpu::TakeError("a frame"); !e.empty() && !m.errorLogged) {

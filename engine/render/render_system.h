@@ -69,15 +69,15 @@ class FileSource;
 
 /// What the last frame cost.
 struct RenderStats {
-    int drawCalls = 0;      ///< every draw call of the frame, all passes
-    int meshDraws = 0;      ///< of those, the mesh draws (opaque and transparent)
-    int instances = 0;      ///< mesh instances drawn (one per renderer and submesh)
-    int culled = 0;         ///< renderers outside the view, not drawn
-    int triangles = 0;      ///< mesh triangles drawn
+    int drawCalls = 0;  ///< every draw call of the frame, all passes
+    int meshDraws = 0;  ///< of those, the mesh draws (opaque and transparent)
+    int instances = 0;  ///< mesh instances drawn (one per renderer and submesh)
+    int culled = 0;     ///< renderers outside the view, not drawn
+    int triangles = 0;  ///< mesh triangles drawn
     int blobShadows = 0;
     int particles = 0;
-    int uiQuads = 0;        ///< image shapes and glyphs
-    int meshUploads = 0;    ///< meshes uploaded to the GPU this frame (0 in steady state)
+    int uiQuads = 0;      ///< image shapes and glyphs
+    int meshUploads = 0;  ///< meshes uploaded to the GPU this frame (0 in steady state)
     /// CPU time of the frame, in microseconds: finding, culling and batching what to draw
     /// (meshes, particles, the UI's quads and glyphs), then submitting it to the driver
     /// (which, with a software rasteriser, includes its vertex work).
@@ -117,7 +117,8 @@ class FrameRenderer {
 public:
     /// Compiles the shaders and makes the shared buffers. Needs an OpenGL ES 3.0 context
     /// current on this thread, kept current and alive for the renderer's whole life.
-    [[nodiscard]] static Result<std::unique_ptr<FrameRenderer>> Create(RenderSettings settings = {});
+    [[nodiscard]] static Result<std::unique_ptr<FrameRenderer>> Create(
+        RenderSettings settings = {});
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;

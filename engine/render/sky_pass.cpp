@@ -27,8 +27,12 @@ Result<void> SkyPass::Init() {
     // The triangle needs no vertex data, but a vertex array must be bound to draw.
     vertexArray_ = gpu::CreateVertexArray();
     pixels_.assign(kSamples * 4, 255);
-    texture_ = gpu::CreateTexture({.width = kSamples, .height = 1, .format = gpu::TextureFormat::RGBA8,
-                                   .repeat = false, .mipmaps = false, .linear = true},
+    texture_ = gpu::CreateTexture({.width = kSamples,
+                                   .height = 1,
+                                   .format = gpu::TextureFormat::RGBA8,
+                                   .repeat = false,
+                                   .mipmaps = false,
+                                   .linear = true},
                                   pixels_.data());
     uploaded_ = pixels_;
     return {};
@@ -36,18 +40,23 @@ Result<void> SkyPass::Init() {
 
 void SkyPass::Draw(const FrameView& view, RenderStats& stats) {
     for (int i = 0; i < kSamples; ++i) {
-        const Color c = view.look->SkyColor(static_cast<float>(i) / static_cast<float>(kSamples - 1));
+        const Color c =
+            view.look->SkyColor(static_cast<float>(i) / static_cast<float>(kSamples - 1));
         const float rgb[3] = {c.r, c.g, c.b};
         for (int k = 0; k < 3; ++k) {
             const float v = std::fmin(std::fmax(rgb[k], 0.0f), 1.0f);
-            pixels_[static_cast<std::size_t>(i * 4 + k)] = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+            pixels_[static_cast<std::size_t>(i * 4 + k)] =
+                static_cast<std::uint8_t>(std::lround(v * 255.0f));
         }
     }
     if (pixels_ != uploaded_) {
         gpu::UpdateTexture(texture_, gpu::TextureFormat::RGBA8, 0, 0, kSamples, 1, pixels_.data());
         uploaded_ = pixels_;
     }
-    gpu::SetState({.depthTest = false, .depthWrite = false, .cullBackFaces = false, .blend = gpu::Blend::Off});
+    gpu::SetState({.depthTest = false,
+                   .depthWrite = false,
+                   .cullBackFaces = false,
+                   .blend = gpu::Blend::Off});
     gpu::UseProgram(program_);
     gpu::SetUniform(inverseViewProjection_, view.inverseViewProjection);
     gpu::SetUniform(cameraPosition_, view.cameraPosition);

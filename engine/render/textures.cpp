@@ -15,7 +15,8 @@ float Smooth(float a, float b, float x) {
 
 // A repeatable hash of integer lattice points, 0..1.
 float Hash(int x, int y) {
-    auto h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    auto h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
@@ -28,7 +29,9 @@ float TiledNoise(float u, float v, int period) {
     const int y0 = static_cast<int>(std::floor(y));
     const float fx = Smooth(0.0f, 1.0f, x - static_cast<float>(x0));
     const float fy = Smooth(0.0f, 1.0f, y - static_cast<float>(y0));
-    auto at = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period); };
+    auto at = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period);
+    };
     const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
@@ -66,7 +69,8 @@ bool MakeProceduralTexture(std::string_view name, TexturePixels& out) {
                 dv = std::min(dv, 1.0f - dv);
                 return 1.0f - Smooth(r - 0.03f, r + 0.02f, std::hypot(du, 0.8f * dv));
             };
-            const float a = std::max(patch(u, v, 0.3f, 0.3f, 0.22f), patch(u, v, 0.78f, 0.78f, 0.13f));
+            const float a =
+                std::max(patch(u, v, 0.3f, 0.3f, 0.22f), patch(u, v, 0.78f, 0.78f, 0.13f));
             return 1.0f - 0.42f * a;
         };
     } else if (name == "noise") {

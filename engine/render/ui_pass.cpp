@@ -27,7 +27,9 @@ namespace {
 
 constexpr const char* kDefaultFont = "fonts/DejaVuSans-Bold.ttf";
 
-glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 ToVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ Result<void> UiPass::Init() {
     return {};
 }
 
-UiPass::Font* UiPass::FontFor(World& world, const std::string& path, const RenderSettings& settings) {
+UiPass::Font* UiPass::FontFor(World& world, const std::string& path,
+                              const RenderSettings& settings) {
     static const std::string defaultFont(kDefaultFont);
     const std::string* name = path.empty() ? &defaultFont : &path;
     auto it = fonts_.find(*name);
@@ -93,8 +96,8 @@ UiPass::Font* UiPass::FontFor(World& world, const std::string& path, const Rende
     } else {
         Result<std::unique_ptr<FontAtlas>> atlas = FontAtlas::FromBytes(std::move(*read.bytes));
         if (!atlas) {
-            Log::Error("render",
-                       "The font \"" + *name + "\" is unusable (" + atlas.error() + ")" + kFallback);
+            Log::Error("render", "The font \"" + *name + "\" is unusable (" + atlas.error() + ")" +
+                                     kFallback);
             font->failed = true;
         } else {
             font->atlas = std::move(atlas.value());
@@ -107,10 +110,13 @@ UiPass::Font* UiPass::FontFor(World& world, const std::string& path, const Rende
 }
 
 void UiPass::CreateTexture(Font& font) {
-    font.texture = gpu::CreateTexture(
-        {.width = FontAtlas::kAtlasSize, .height = FontAtlas::kAtlasSize,
-         .format = gpu::TextureFormat::R8, .repeat = false, .mipmaps = false, .linear = true},
-        font.atlas->pixels().data());
+    font.texture = gpu::CreateTexture({.width = FontAtlas::kAtlasSize,
+                                       .height = FontAtlas::kAtlasSize,
+                                       .format = gpu::TextureFormat::R8,
+                                       .repeat = false,
+                                       .mipmaps = false,
+                                       .linear = true},
+                                      font.atlas->pixels().data());
     font.atlas->ClearDirty();
 }
 
@@ -134,10 +140,10 @@ void UiPass::AddLabel(Font& font, const Label& label, const ScreenRect& rect, fl
                {size, label.alignment, label.verticalAlignment, label.wordWrap}, rect, glyphs_);
     // Real pixels per atlas pixel, and the outline in real pixels within the atlas's range.
     const float glyphScale = size / FontAtlas::kBakeLineHeight * pixelsPerUnit;
-    const float outline =
-        outlined ? std::min(label.outlineWidth * scale * pixelsPerUnit,
-                            static_cast<float>(FontAtlas::kPadding - 1) * glyphScale)
-                 : 0.0f;
+    const float outline = outlined
+                              ? std::min(label.outlineWidth * scale * pixelsPerUnit,
+                                         static_cast<float>(FontAtlas::kPadding - 1) * glyphScale)
+                              : 0.0f;
     const glm::vec4 outlineColor = outlined ? ToVec4(label.outlineColor) : glm::vec4(0.0f);
     for (const GlyphQuad& g : glyphs_) {
         Quad q;
@@ -201,8 +207,9 @@ void UiPass::Build(World& world, const FrameView& view) {
         pressOffset_[i] = o;
         pressTint_[i] = tint;
 
-        const ScreenRect placed = e.rect ? ScreenRect{s * e.screenRect.min + o, s * e.screenRect.max + o}
-                                         : ScreenRect{s * e.screenPosition + o, s * e.screenPosition + o};
+        const ScreenRect placed =
+            e.rect ? ScreenRect{s * e.screenRect.min + o, s * e.screenRect.max + o}
+                   : ScreenRect{s * e.screenPosition + o, s * e.screenPosition + o};
         if (const Image* image = e.image) {
             const glm::vec2 size = placed.max - placed.min;
             const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
@@ -253,15 +260,19 @@ void UiPass::Draw(const FrameView& view, RenderStats& stats) {
         if (!atlas || atlas->dirtyTop() == atlas->dirtyBottom()) return;
         // Whole rows: the atlas is stored tightly, so a band of rows is one upload.
         const int top = atlas->dirtyTop();
-        gpu::UpdateTexture(font.texture, gpu::TextureFormat::R8, 0, top, FontAtlas::kAtlasSize,
-                           atlas->dirtyBottom() - top,
-                           atlas->pixels().data() + static_cast<std::size_t>(top) * FontAtlas::kAtlasSize);
+        gpu::UpdateTexture(
+            font.texture, gpu::TextureFormat::R8, 0, top, FontAtlas::kAtlasSize,
+            atlas->dirtyBottom() - top,
+            atlas->pixels().data() + static_cast<std::size_t>(top) * FontAtlas::kAtlasSize);
         atlas->ClearDirty();
     };
     for (auto& [path, font] : fonts_) upload(*font);
     if (builtIn_) upload(*builtIn_);
 
-    gpu::SetState({.depthTest = false, .depthWrite = false, .cullBackFaces = false, .blend = gpu::Blend::Alpha});
+    gpu::SetState({.depthTest = false,
+                   .depthWrite = false,
+                   .cullBackFaces = false,
+                   .blend = gpu::Blend::Alpha});
     gpu::UseProgram(program_);
     gpu::SetUniform(screen_, view.logicalScreen);
     gpu::SetUniform(pixelsPerUnit_, pixelsPerUnit);

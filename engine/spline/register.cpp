@@ -9,7 +9,8 @@ namespace engine {
 void RegisterSplineTypes(data::TypeRegistry& r) {
     r.Component<SplinePath>("SplinePath")
         .Field("points", &SplinePath::points, data::FieldLimit::Count(SplinePath::kMaxPoints))
-        .Field("localPoints", &SplinePath::localPoints, data::FieldLimit::Count(SplinePath::kMaxPoints))
+        .Field("localPoints", &SplinePath::localPoints,
+               data::FieldLimit::Count(SplinePath::kMaxPoints))
         .Field("alpha", &SplinePath::alpha);
     r.Component<SplineFollower>("SplineFollower")
         .Field("path", &SplineFollower::path)

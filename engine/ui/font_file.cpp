@@ -19,7 +19,9 @@ namespace {
 
 using u64 = std::uint64_t;
 
-std::string Tag(const char* tag) { return std::string("'") + tag + "'"; }
+std::string Tag(const char* tag) {
+    return std::string("'") + tag + "'";
+}
 
 // A window of the file: reads at offsets relative to `begin`, within [begin, end).
 class Span {
@@ -52,7 +54,9 @@ struct Failure {
     std::string text;
 };
 
-[[noreturn]] void Fail(std::string text) { throw Failure{std::move(text)}; }
+[[noreturn]] void Fail(std::string text) {
+    throw Failure{std::move(text)};
+}
 
 void Need(const Span& s, u64 offset, u64 count, const std::string& what) {
     if (!s.Has(offset, count)) Fail(what);
@@ -76,13 +80,15 @@ struct Outline {
 class FontChecker {
 public:
     explicit FontChecker(std::string_view bytes)
-        : bytes_(bytes), file_(reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()) {}
+        : bytes_(bytes),
+          file_(reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()) {}
 
     void Run() {
         if (file_.size() > kMaxFontFileBytes) Fail("the file is too large for a font");
         if (file_.size() < 12) Fail("not a TrueType font");
         const std::uint32_t version = file_.U32(0);
-        if (version == 0x4F54544Fu) Fail("an OpenType font with CFF outlines; only TrueType outlines are supported");
+        if (version == 0x4F54544Fu)
+            Fail("an OpenType font with CFF outlines; only TrueType outlines are supported");
         if (version == 0x74746366u) Fail("a font collection; give a single font");
         if (version != 0x00010000u && version != 0x74727565u) Fail("not a TrueType font");
         const u64 tables = file_.U16(4);
@@ -162,7 +168,8 @@ private:
         const u64 longMetrics = hhea.U16(34);
         if (longMetrics == 0) Fail("the 'hhea' table gives no horizontal metrics");
         const u64 full = std::min(longMetrics, glyphs_);
-        Need(hmtx, 0, 4 * full + 2 * (glyphs_ - full), "the 'hmtx' table is too short for the glyphs");
+        Need(hmtx, 0, 4 * full + 2 * (glyphs_ - full),
+             "the 'hmtx' table is too short for the glyphs");
     }
 
     void CheckLoca(const Span& loca) {
@@ -210,7 +217,9 @@ private:
                 Need(map, 0, 10, tooShort);
                 Need(map, 10, 2 * u64{map.U16(8)}, tooShort);
                 break;
-            case 4: CheckSegmentMap(map); break;
+            case 4:
+                CheckSegmentMap(map);
+                break;
             case 12:
             case 13:
                 Need(map, 0, 16, tooShort);
@@ -346,7 +355,8 @@ private:
         u64 first = 0;
         for (u64 c = 0; c < contours; ++c) {
             const u64 last = glyph.U16(10 + 2 * c);
-            if (last == first && !(flags[first] & 1)) Fail(name + " has a contour of one control point");
+            if (last == first && !(flags[first] & 1))
+                Fail(name + " has a contour of one control point");
             first = last + 1;
         }
         for (u64 i = 0; i < points; ++i) out.Add(xs[i], ys[i]);
@@ -361,7 +371,8 @@ private:
             const std::uint16_t flags = glyph.U16(at);
             const u64 part = glyph.U16(at + 2);
             at += 4;
-            if (!(flags & 2)) Fail(name + " places a part by matching points, which is not supported");
+            if (!(flags & 2))
+                Fail(name + " places a part by matching points, which is not supported");
             double e = 0, f = 0;
             if (flags & 1) {
                 Need(glyph, at, 4, overrun);
@@ -386,7 +397,8 @@ private:
                 at += 4;
             } else if (flags & 128) {
                 Need(glyph, at, 8, overrun);
-                for (int k = 0; k < 4; ++k) m[k] = glyph.S16(at + 2 * static_cast<u64>(k)) / 16384.0;
+                for (int k = 0; k < 4; ++k)
+                    m[k] = glyph.S16(at + 2 * static_cast<u64>(k)) / 16384.0;
                 at += 8;
             }
             more = (flags & 32) != 0;
@@ -488,7 +500,8 @@ private:
                 }
                 break;
             }
-            default: return;  // read as covering nothing
+            default:
+                return;  // read as covering nothing
         }
         if (!covers) return;
         // A coverage index counts covered glyphs: one past them is a damaged table.
@@ -528,7 +541,8 @@ private:
                 Need(gpos, table, 4, tooShort);
                 Need(gpos, table + 4, 6 * u64{gpos.U16(table + 2)}, tooShort);
                 break;
-            default: break;  // read as no classes
+            default:
+                break;  // read as no classes
         }
     }
 

@@ -132,7 +132,8 @@ void UISystem::LayoutElements() {
             // the screen is smaller than its reference size.
             float scale = 1.0f;
             if (Canvas* c = e.canvas; c && c->referenceSize.x > 0.0f && c->referenceSize.y > 0.0f) {
-                scale = std::min({1.0f, screen.x / c->referenceSize.x, screen.y / c->referenceSize.y});
+                scale =
+                    std::min({1.0f, screen.x / c->referenceSize.x, screen.y / c->referenceSize.y});
                 scale = std::max(scale, 1e-3f);
                 c->scale_ = scale;
             }

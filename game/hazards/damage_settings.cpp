@@ -30,15 +30,18 @@ void DamageSettings::SpawnBones() {
     SpawnBoneRight();
 }
 
-void DamageSettings::SpawnBoneLeft() { SpawnBone(-10.0f); }
+void DamageSettings::SpawnBoneLeft() {
+    SpawnBone(-10.0f);
+}
 
-void DamageSettings::SpawnBoneRight() { SpawnBone(10.0f); }
+void DamageSettings::SpawnBoneRight() {
+    SpawnBone(10.0f);
+}
 
 void DamageSettings::SpawnBone(float sideways) {
     if (!_bone) return;
     const glm::vec3 at = transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
-    engine::GameObject& bone =
-        world().Instantiate(*_bone, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::GameObject& bone = world().Instantiate(*_bone, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (auto* body = bone.GetComponent<engine::Rigidbody>()) {
         // Vertical first, then forward: [2, 3) always gives 2, [2, 4) gives 2 or 3.
         const int up = engine::Random::Shared().Range(2, 3);
@@ -79,7 +82,9 @@ void DamageSettings::LoseScalePoop() {
     });
 }
 
-void DamageSettings::SettleBody() { engine::Tween::Complete(gameObject()); }
+void DamageSettings::SettleBody() {
+    engine::Tween::Complete(gameObject());
+}
 
 void DamageSettings::CallLose() {
     GameSettings::Instance()->state = CharacterState::Lose;

@@ -33,7 +33,8 @@ void DogFeedback::Bone() {
         count_ = 1;
     }
     engine::GameObject& label = *label_;
-    if (auto* text = label.GetComponent<engine::Label>()) text->SetText("+" + std::to_string(count_));
+    if (auto* text = label.GetComponent<engine::Label>())
+        text->SetText("+" + std::to_string(count_));
     if (auto* pop = label.GetComponent<ScalePop>()) pop->Play();
     engine::Ref<engine::GameObject> self(&label);
     const float fade = plusOneFade;

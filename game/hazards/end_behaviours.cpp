@@ -33,7 +33,8 @@ void EndBehaviours::EndPlayerMovement() {
     boneResult = _ds ? _ds->boneCount : 0;
     const auto points = static_cast<std::int32_t>(pointPositions.size());
     if (points == 0 || !endPlayer) {
-        engine::Log::Error("game", "EndBehaviours: the finish needs an end figure and at least one point");
+        engine::Log::Error("game",
+                           "EndBehaviours: the finish needs an end figure and at least one point");
         return;
     }
     enum class Outcome { WinLast, Lose, WinAt };
@@ -57,7 +58,8 @@ void EndBehaviours::EndPlayerMovement() {
     ReportPlay(finish);
     engine::GameObject* point = pointPositions[static_cast<std::size_t>(target)].Get();
     if (!point) {
-        engine::Log::Error("game", "EndBehaviours: point " + std::to_string(target) + " is missing");
+        engine::Log::Error("game",
+                           "EndBehaviours: point " + std::to_string(target) + " is missing");
         return;
     }
     engine::Ref<EndBehaviours> self(this);
@@ -72,7 +74,8 @@ void EndBehaviours::EndPlayerMovement() {
                 case Outcome::WinLast:
                     engine::Audio::Play("win");
                     self->Win();
-                    if (!self->_conffetis.empty()) self->Confetti(self->_conffetis.size() - 1, false);
+                    if (!self->_conffetis.empty())
+                        self->Confetti(self->_conffetis.size() - 1, false);
                     break;
                 case Outcome::WinAt:
                     engine::Audio::Play("win");

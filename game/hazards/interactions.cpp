@@ -16,7 +16,9 @@ namespace {
 
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
-void SetClamp(ClampState state) { GameSettings::Instance()->_clampState = state; }
+void SetClamp(ClampState state) {
+    GameSettings::Instance()->_clampState = state;
+}
 
 void ReportHit(const std::string& tag, std::int32_t before, std::int32_t after) {
     PlayEvent e;
@@ -174,7 +176,8 @@ engine::Routine Interactions::WaterStop(engine::Ref<engine::ParticleSystem> wate
 void Interactions::EnterTunnel(engine::GameObject& tunnel) {
     auto* renderer = tunnel.GetComponent<engine::MeshRenderer>();
     if (!renderer) {
-        engine::Log::Error("game", "Interactions: tunnel " + tunnel.Describe() + " has no mesh renderer");
+        engine::Log::Error("game",
+                           "Interactions: tunnel " + tunnel.Describe() + " has no mesh renderer");
         return;
     }
     renderer->SetEnabled(true);
@@ -213,11 +216,13 @@ void Interactions::HitPoop(engine::Collider& poop) {
     ParticleManager* pm = ParticleManager::Instance();
     if (pm && pm->poopSplash) {
         world().Destroy(
-            world().Instantiate(*pm->poopSplash, at + glm::vec3(0.0f, 1.0f, 0.0f), kNoRotation), 2.0);
+            world().Instantiate(*pm->poopSplash, at + glm::vec3(0.0f, 1.0f, 0.0f), kNoRotation),
+            2.0);
     }
     if (pm && pm->poopSplat) {
-        engine::GameObject& splat = world().Instantiate(
-            *pm->poopSplat, at + glm::vec3(0.0f, -0.3f, 0.0f), pm->poopSplat->transform().rotation());
+        engine::GameObject& splat =
+            world().Instantiate(*pm->poopSplat, at + glm::vec3(0.0f, -0.3f, 0.0f),
+                                pm->poopSplat->transform().rotation());
         engine::Ref<engine::GameObject> splatRef(&splat);
         engine::Ref<engine::GameObject> poopRef(&object);
         engine::Tween::LocalScale(splat, glm::vec3(3.0f), 0.5f).OnComplete([splatRef, poopRef] {
@@ -235,7 +240,8 @@ void Interactions::HitPoop(engine::Collider& poop) {
     }
     auto* anim = object.GetComponentInChildren<engine::AnimationController>(true);
     if (!anim) {
-        engine::Log::Error("game", "Interactions: dropping " + object.Describe() + " has no animation controller");
+        engine::Log::Error(
+            "game", "Interactions: dropping " + object.Describe() + " has no animation controller");
         return;
     }
     anim->SetTrigger("Poop Crush");

@@ -20,7 +20,9 @@ int RiseTicker::Reached() const {
     return count;
 }
 
-void RiseTicker::Start() { reached_ = std::max(Reached(), 0); }
+void RiseTicker::Start() {
+    reached_ = std::max(Reached(), 0);
+}
 
 void RiseTicker::LateUpdate() {
     const int now = Reached();

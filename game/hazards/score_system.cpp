@@ -20,7 +20,7 @@ void ReportHand(PlayEvent::Kind kind, std::int32_t hearts) {
     e.hearts = hearts;
     ReportPlay(e);
 }
-}
+}  // namespace
 
 void ScoreSystem::AddScore() {
     ++_score;
@@ -44,8 +44,8 @@ void ScoreSystem::OnTriggerStay(engine::Collider& other) {
     auto* hand = object.GetComponent<HandBehaviour>();
     if (!hand) return;
     ++frameCounter;
-    const glm::vec3 at = hand->heartPos ? hand->heartPos->transform().position()
-                                        : object.transform().position();
+    const glm::vec3 at =
+        hand->heartPos ? hand->heartPos->transform().position() : object.transform().position();
     if (frameCounter % 5 == 0) {
         AddScore();
         SpawnHeart(at);
@@ -61,7 +61,8 @@ void ScoreSystem::OnTriggerStay(engine::Collider& other) {
 void ScoreSystem::OnTriggerExit(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Hand")) return;
     frameCounter = 0;
-    if (other.gameObject().GetComponent<HandBehaviour>()) ReportHand(PlayEvent::Kind::HandLeft, _score);
+    if (other.gameObject().GetComponent<HandBehaviour>())
+        ReportHand(PlayEvent::Kind::HandLeft, _score);
 }
 
 void ScoreSystem::SpawnHeart(const glm::vec3& worldPosition) {

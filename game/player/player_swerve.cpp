@@ -134,7 +134,8 @@ void PlayerSwerve::SwerveInput(engine::GameObject& back, float dt) {
     if (!pointer.held) return;
     _deltaPos = pointer.position - _startPos;
     const float target = X(back) + _swerveSpeed * (_deltaPos.x / world().screenSize().x);
-    const float fraction = frameRateIndependent ? _swerveSmoothness / 60.0f : dt * _swerveSmoothness;
+    const float fraction =
+        frameRateIndependent ? _swerveSmoothness / 60.0f : dt * _swerveSmoothness;
     SetX(back, Interpolate(X(back), target, fraction));
     _startPos = pointer.position;
 }

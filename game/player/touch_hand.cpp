@@ -16,9 +16,13 @@ void TouchHand::Update() {
     }
 }
 
-void TouchHand::SetPositionLeft() { SetRigsX(kHandX); }
+void TouchHand::SetPositionLeft() {
+    SetRigsX(kHandX);
+}
 
-void TouchHand::SetPositionRight() { SetRigsX(-kHandX); }
+void TouchHand::SetPositionRight() {
+    SetRigsX(-kHandX);
+}
 
 void TouchHand::SetRigsX(float x) {
     for (engine::GameObject* rig : {_frontRig.Get(), _backRig.Get()}) {

@@ -12,7 +12,9 @@ CaptionBoard* CaptionBoard::Of(engine::World& world) {
     return board && &board->world() == &world && !board->IsDestroyed() ? board : nullptr;
 }
 
-void CaptionBoard::OnEnable() { current_ = engine::Ref<CaptionBoard>(this); }
+void CaptionBoard::OnEnable() {
+    current_ = engine::Ref<CaptionBoard>(this);
+}
 
 void CaptionBoard::OnDisable() {
     if (current_.Get() == this) current_.Reset();

@@ -55,7 +55,9 @@ public:
     [[nodiscard]] const std::string& showing() const { return showing_; }
 
     /// The preference store's key for an element.
-    [[nodiscard]] static std::string PrefsKey(const std::string& element) { return "Seen." + element; }
+    [[nodiscard]] static std::string PrefsKey(const std::string& element) {
+        return "Seen." + element;
+    }
 
 protected:
     void OnEnable() override;

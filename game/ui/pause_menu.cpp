@@ -31,9 +31,13 @@ void PauseMenu::LateUpdate() {
     if (!paused_) SetActive(panel, false);
 }
 
-bool PauseMenu::panelShown() const { return Shown(panel) && paused_; }
+bool PauseMenu::panelShown() const {
+    return Shown(panel) && paused_;
+}
 
-bool PauseMenu::waitingForPress() const { return Shown(continuePrompt); }
+bool PauseMenu::waitingForPress() const {
+    return Shown(continuePrompt);
+}
 
 void PauseMenu::SetPaused(bool paused) {
     paused_ = paused;

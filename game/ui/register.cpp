@@ -4,12 +4,11 @@
 
 #include "engine/data/registry.h"
 #include "game/hazards/end_behaviours.h"
-#include "game/hazards/score_system.h"
-#include "game/ui/finish_placer.h"
 #include "game/hazards/heart_bank.h"
 #include "game/hazards/hit_feedback.h"
+#include "game/hazards/score_system.h"
+#include "game/ui/finish_placer.h"
 #include "game/ui/heart_bank_label.h"
-#include "game/ui/result_panels.h"
 #include "game/ui/intro_caption.h"
 #include "game/ui/mute_toggle.h"
 #include "game/ui/pause_menu.h"
@@ -75,11 +74,11 @@ void RegisterGameUiTypes(engine::data::TypeRegistry& r) {
         .Operation("Continue", &PauseMenu::Continue)
         .Operation("Restart", &PauseMenu::Restart);
     r.Enum<FeelSetting>("FeelSetting", {
-        {"Music", FeelSetting::Music},
-        {"Effects", FeelSetting::Effects},
-        {"Vibration", FeelSetting::Vibration},
-        {"Shake", FeelSetting::Shake},
-    });
+                                           {"Music", FeelSetting::Music},
+                                           {"Effects", FeelSetting::Effects},
+                                           {"Vibration", FeelSetting::Vibration},
+                                           {"Shake", FeelSetting::Shake},
+                                       });
     r.Component<SettingToggle>("SettingToggle")
         .Field("setting", &SettingToggle::setting)
         .Field("face", &SettingToggle::face)

@@ -52,7 +52,8 @@ void ResultPanels::OnStart() {
 void ResultPanels::OnEnd() {
     if (!gameData) return;
     // One line per round for the trace: which level, how it ended, the hearts it earned.
-    const std::string played = levelPlayed_ ? "Level " + std::to_string(*levelPlayed_) : "The level";
+    const std::string played =
+        levelPlayed_ ? "Level " + std::to_string(*levelPlayed_) : "The level";
     const std::string hearts = std::to_string(HeartsEarned());
     if (gameData->gameState == GameState::Win) {
         engine::Log::Info("round", played + " complete with " + hearts + " hearts");
@@ -112,8 +113,8 @@ engine::Routine ResultPanels::CountUp(std::int32_t from, std::int32_t to) {
     for (;;) {
         const double t = countSeconds > 0.0f ? (world().time() - start) / countSeconds : 1.0;
         const double eased = 1.0 - (1.0 - std::min(1.0, t)) * (1.0 - std::min(1.0, t));
-        const auto shown = static_cast<std::int32_t>(
-            std::lround(from + (static_cast<double>(to) - from) * eased));
+        const auto shown =
+            static_cast<std::int32_t>(std::lround(from + (static_cast<double>(to) - from) * eased));
         if (bankText) bankText->SetText(std::to_string(shown));
         if (hudBank) hudBank->Show(shown);
         if (t + 1e-6 >= 1.0) break;

@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Frames of float seconds: a microsecond short of the end is the end.
 constexpr double kTolerance = 1e-6;
-}
+}  // namespace
 
 void ScalePop::Start() {
     rest_ = transform().localScale();

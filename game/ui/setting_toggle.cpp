@@ -21,10 +21,18 @@ constexpr FeelSetting kAll[] = {FeelSetting::Music, FeelSetting::Effects, FeelSe
 
 void Apply(engine::World& world, FeelSetting setting, bool on) {
     switch (setting) {
-        case FeelSetting::Music: engine::AudioSystem::Of(world).mixer().SetMusicEnabled(on); break;
-        case FeelSetting::Effects: engine::AudioSystem::Of(world).mixer().SetEffectsEnabled(on); break;
-        case FeelSetting::Vibration: engine::Haptics::Of(world).SetEnabled(on); break;
-        case FeelSetting::Shake: engine::CameraShake::SetEnabled(world, on); break;
+        case FeelSetting::Music:
+            engine::AudioSystem::Of(world).mixer().SetMusicEnabled(on);
+            break;
+        case FeelSetting::Effects:
+            engine::AudioSystem::Of(world).mixer().SetEffectsEnabled(on);
+            break;
+        case FeelSetting::Vibration:
+            engine::Haptics::Of(world).SetEnabled(on);
+            break;
+        case FeelSetting::Shake:
+            engine::CameraShake::SetEnabled(world, on);
+            break;
     }
 }
 
@@ -34,10 +42,14 @@ namespace feel_settings {
 
 const char* PrefsKey(FeelSetting setting) {
     switch (setting) {
-        case FeelSetting::Music: return "Music";
-        case FeelSetting::Effects: return "Effects";
-        case FeelSetting::Vibration: return "Vibration";
-        case FeelSetting::Shake: return "Shake";
+        case FeelSetting::Music:
+            return "Music";
+        case FeelSetting::Effects:
+            return "Effects";
+        case FeelSetting::Vibration:
+            return "Vibration";
+        case FeelSetting::Shake:
+            return "Shake";
     }
     return "";
 }
@@ -60,10 +72,14 @@ void LoadStored(engine::World& world) {
 
 bool IsOn(engine::World& world, FeelSetting setting) {
     switch (setting) {
-        case FeelSetting::Music: return engine::AudioSystem::Of(world).mixer().musicEnabled();
-        case FeelSetting::Effects: return engine::AudioSystem::Of(world).mixer().effectsEnabled();
-        case FeelSetting::Vibration: return engine::Haptics::Of(world).enabled();
-        case FeelSetting::Shake: return engine::CameraShake::Enabled(world);
+        case FeelSetting::Music:
+            return engine::AudioSystem::Of(world).mixer().musicEnabled();
+        case FeelSetting::Effects:
+            return engine::AudioSystem::Of(world).mixer().effectsEnabled();
+        case FeelSetting::Vibration:
+            return engine::Haptics::Of(world).enabled();
+        case FeelSetting::Shake:
+            return engine::CameraShake::Enabled(world);
     }
     return true;
 }
@@ -86,9 +102,13 @@ void SettingToggle::Start() {
     Show();
 }
 
-bool SettingToggle::IsOn() const { return feel_settings::IsOn(world(), setting); }
+bool SettingToggle::IsOn() const {
+    return feel_settings::IsOn(world(), setting);
+}
 
-void SettingToggle::Toggle() { SetOn(!IsOn()); }
+void SettingToggle::Toggle() {
+    SetOn(!IsOn());
+}
 
 void SettingToggle::SetOn(bool on) {
     feel_settings::Set(world(), setting, on);

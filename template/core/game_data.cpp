@@ -15,9 +15,13 @@ bool KnownType(VariableType type) {
 
 }  // namespace
 
-void GameData::Save() { SaveManager::Save(fileName, saveData.get()); }
+void GameData::Save() {
+    SaveManager::Save(fileName, saveData.get());
+}
 
-void GameData::Load() { saveData = SaveManager::Load(fileName); }
+void GameData::Load() {
+    saveData = SaveManager::Load(fileName);
+}
 
 TValue GameData::GetVariableValue(const std::string& _name) const {
     for (const TVariable& v : saveData->saves) {

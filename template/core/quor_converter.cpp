@@ -24,8 +24,8 @@ glm::vec2 QuorConverter::StringToVector2(const std::string& _value) {
     }
     const auto next = _value.find('+', plus + 1);
     const std::string x = _value.substr(0, plus);
-    const std::string y = _value.substr(plus + 1, next == std::string::npos ? std::string::npos
-                                                                            : next - plus - 1);
+    const std::string y =
+        _value.substr(plus + 1, next == std::string::npos ? std::string::npos : next - plus - 1);
     return {ReadPiece(x), ReadPiece(y)};
 }
 
@@ -33,12 +33,18 @@ std::string QuorConverter::Vector2ToString(glm::vec2 _value) {
     return engine::FloatToText(_value.x) + "+" + engine::FloatToText(_value.y);
 }
 
-float QuorConverter::NegativeAbs(float value) { return -std::fabs(value); }
+float QuorConverter::NegativeAbs(float value) {
+    return -std::fabs(value);
+}
 
 float QuorConverter::GetPercentage01(float currentValue, float minValue, float maxValue) {
     return (currentValue - minValue) / (maxValue - minValue);
 }
 
-std::int32_t QuorConverter::BoolToInt(bool value) { return value ? 1 : 0; }
+std::int32_t QuorConverter::BoolToInt(bool value) {
+    return value ? 1 : 0;
+}
 
-bool QuorConverter::IntToBool(std::int32_t value) { return value == 1; }
+bool QuorConverter::IntToBool(std::int32_t value) {
+    return value == 1;
+}

@@ -39,10 +39,14 @@ void QuorMono::OnEnable() {
     }
     gameData = GameManager::Instance()->gameData;
 
-    subscribed_ = {engine::Ref<GameEvent>(manager->OnAwake),  manager->OnLoad,
-                   manager->OnLoadComplete,                   manager->OnStart,
-                   manager->OnPlay,                           manager->OnWin,
-                   manager->OnLose,                           manager->OnEnd,
+    subscribed_ = {engine::Ref<GameEvent>(manager->OnAwake),
+                   manager->OnLoad,
+                   manager->OnLoadComplete,
+                   manager->OnStart,
+                   manager->OnPlay,
+                   manager->OnWin,
+                   manager->OnLose,
+                   manager->OnEnd,
                    manager->OnReset};
     if (GameEvent* c = subscribed_[0].Get()) c->Methods.AddListener<&QuorMono::OnAwake>(this);
     if (auto* c = dynamic_cast<GameEventGeneric*>(subscribed_[1].Get())) {

@@ -6,19 +6,24 @@ namespace {
 
 [[noreturn]] void WrongKind(VariableType type, const TValue& value) {
     static const char* const names[] = {"Bool", "Float", "Int", "String"};
-    throw engine::InvalidCastException(std::string("Cannot store ") + KindName(value) +
-                                       " in a " + names[static_cast<int>(type)] + " variable");
+    throw engine::InvalidCastException(std::string("Cannot store ") + KindName(value) + " in a " +
+                                       names[static_cast<int>(type)] + " variable");
 }
 
 }  // namespace
 
 const char* KindName(const TValue& value) {
     switch (value.index()) {
-        case 1: return "a bool";
-        case 2: return "a float";
-        case 3: return "an int";
-        case 4: return "a text";
-        default: return "nothing";
+        case 1:
+            return "a bool";
+        case 2:
+            return "a float";
+        case 3:
+            return "an int";
+        case 4:
+            return "a text";
+        default:
+            return "nothing";
     }
 }
 
@@ -53,13 +58,17 @@ TVariable::TVariable(std::string _name, VariableType _type, const TValue& _value
 
 TValue TVariable::Value() const {
     switch (type) {
-        case VariableType::Bool: return boolValue;
-        case VariableType::Float: return floatValue;
-        case VariableType::Int: return intValue;
+        case VariableType::Bool:
+            return boolValue;
+        case VariableType::Float:
+            return floatValue;
+        case VariableType::Int:
+            return intValue;
         case VariableType::String:
             if (stringValue) return *stringValue;
             return std::monostate{};
-        default: return std::monostate{};
+        default:
+            return std::monostate{};
     }
 }
 

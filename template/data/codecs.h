@@ -41,8 +41,8 @@ struct FieldCodec<TVariable> {
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key != "name" && key != "type" && key != "bool" && key != "float" &&
-                key != "int" && key != "string") {
+            if (key != "name" && key != "type" && key != "bool" && key != "float" && key != "int" &&
+                key != "string") {
                 LoadContext::Enter enter(context, key);
                 context.Warning("unknown member of a variable");
             }

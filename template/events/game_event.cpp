@@ -96,4 +96,6 @@ void GameEventGeneric::Raise(TVariable quorObject) {
     WalkListeners(quorObject);
 }
 
-void GameEventGeneric::Reset() { GenericMethod.RemoveAllListeners(); }
+void GameEventGeneric::Reset() {
+    GenericMethod.RemoveAllListeners();
+}

@@ -88,8 +88,16 @@ namespace Quorrin::Utility {
 class AllTemplateEventsListener : public QuorMono {
 public:
     enum class EventEnum : std::int32_t {
-        Video = 0, Awake = 1, Load = 2, Load_Complete = 3, Start = 4,
-        Play = 5, Win = 6, Lose = 7, End = 8, Reset = 9,
+        Video = 0,
+        Awake = 1,
+        Load = 2,
+        Load_Complete = 3,
+        Start = 4,
+        Play = 5,
+        Win = 6,
+        Lose = 7,
+        End = 8,
+        Reset = 9,
     };
 
     EventEnum eventEnum = EventEnum::Video;

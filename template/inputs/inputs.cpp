@@ -98,7 +98,8 @@ void InputSwipe::Execute() {
             inputStartPos = inputStartPos + delta;
         }
     }
-    const float startSquared = inputStartPos.x * inputStartPos.x + inputStartPos.y * inputStartPos.y;
+    const float startSquared =
+        inputStartPos.x * inputStartPos.x + inputStartPos.y * inputStartPos.y;
     if (p.released && startSquared >= 1e-10f && !InitializeIfOverGap && canGet) {
         ReturnSwipe();
         inputStartPos = {0.0f, 0.0f};

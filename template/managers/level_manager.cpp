@@ -21,10 +21,13 @@ void LevelManager::SetLevelObserver(engine::World& world, LevelObserver observer
 }
 
 void LevelManager::TryGetLevelCount() {
-    levelCount = static_cast<std::int32_t>(engine::Resources::LoadAll<Level>(LevelFolderPath()).size());
+    levelCount =
+        static_cast<std::int32_t>(engine::Resources::LoadAll<Level>(LevelFolderPath()).size());
 }
 
-void LevelManager::LateAwake() { levelFolderPath = LevelFolderPath(); }
+void LevelManager::LateAwake() {
+    levelFolderPath = LevelFolderPath();
+}
 
 void LevelManager::GetLevelWithIndex(TVariable _value) {
     if (!spawnLevels) return;

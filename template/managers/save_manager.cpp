@@ -13,8 +13,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/text.h"
 #include "engine/core/utc_stamp.h"
-#include "engine/data/json_text.h"
 #include "engine/core/world.h"
+#include "engine/data/json_text.h"
 #include "template/core/game_data.h"
 #include "template/managers/game_manager.h"
 
@@ -65,8 +65,8 @@ bool ReadVariable(const json& element, TVariable& out) {
     auto s = element.find("string");
     const auto end = element.end();
     if (name == end || type == end || b == end || f == end || i == end || s == end) return false;
-    if (!name->is_string() || !type->is_number_integer() || !b->is_boolean() ||
-        !f->is_number() || !i->is_number_integer() || !s->is_string()) {
+    if (!name->is_string() || !type->is_number_integer() || !b->is_boolean() || !f->is_number() ||
+        !i->is_number_integer() || !s->is_string()) {
         return false;
     }
     const auto fits = [](const json& n) {
@@ -105,7 +105,8 @@ std::pair<std::string, long> BackupOrder(const std::string& key, std::size_t pre
 void KeepUnreadable(engine::PrefStore& prefs, const std::string& name, const std::string& text) {
     const std::string prefix = SaveManager::BackupPrefix(name);
     engine::Result<std::vector<std::string>> listed = prefs.Keys(prefix);
-    std::vector<std::string> backups = listed ? std::move(listed).value() : std::vector<std::string>();
+    std::vector<std::string> backups =
+        listed ? std::move(listed).value() : std::vector<std::string>();
     // A later backup in the same second is numbered after the newest of that second (not in
     // the first free place, which pruning may have emptied at the old end).
     const std::string stamp = engine::UtcStampNow();
@@ -128,8 +129,8 @@ void KeepUnreadable(engine::PrefStore& prefs, const std::string& name, const std
         for (std::size_t i = 0; i < extra; ++i) (void)prefs.Remove(backups[i]);
     }
     engine::Log::Error("save", "The stored record \"" + name + "\" is unreadable; " +
-                                   (kept ? "it is kept as \"" + key + "\"" :
-                                           "it could not be kept (" + kept.error() + ")") +
+                                   (kept ? "it is kept as \"" + key + "\""
+                                         : "it could not be kept (" + kept.error() + ")") +
                                    " and the game starts afresh");
 }
 

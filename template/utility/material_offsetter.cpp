@@ -11,8 +11,8 @@ void MaterialOffsetter::Start() {
     auto* renderer = gameObject().GetComponent<engine::MeshRenderer>();
     material = renderer ? renderer->sharedMaterial() : engine::Ref<engine::Material>();
     if (!material) {
-        engine::Log::Error("graphics",
-                           "MaterialOffsetter on " + Describe() + " needs a mesh renderer with a material");
+        engine::Log::Error("graphics", "MaterialOffsetter on " + Describe() +
+                                           " needs a mesh renderer with a material");
         return;
     }
     startOffset = material->mainTextureOffset;

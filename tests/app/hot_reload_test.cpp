@@ -41,7 +41,8 @@ std::string ReadText(const fs::path& path) {
 
 // Writes the file and moves its modification time on, as a save a moment later would.
 void Save(const fs::path& path, const std::string& text) {
-    const auto before = fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type::clock::now();
+    const auto before =
+        fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type::clock::now();
     std::ofstream(path, std::ios::trunc) << text;
     fs::last_write_time(path, before + std::chrono::seconds(2));
 }
@@ -49,9 +50,10 @@ void Save(const fs::path& path, const std::string& text) {
 class HotReloadTest : public ::testing::Test {
 protected:
     HotReloadTest() {
-        folder = fs::temp_directory_path() /
-                 ("dogrun-reload-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() /
+            ("dogrun-reload-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::copy(DOGRUN_CONTENT_DIR, folder, fs::copy_options::recursive);
         engine::Log::SetConsoleEnabled(false);
@@ -96,7 +98,8 @@ protected:
     std::string PanelText() const {
         engine::GameObject* panel = world->FindByName("Content Problems");
         if (!panel) return {};
-        engine::GameObject* text = panel->FindChild("Back") ? panel->FindChild("Back")->FindChild("Text") : nullptr;
+        engine::GameObject* text =
+            panel->FindChild("Back") ? panel->FindChild("Back")->FindChild("Text") : nullptr;
         auto* label = text ? text->GetComponent<engine::Label>() : nullptr;
         return label ? label->text : std::string();
     }
@@ -119,8 +122,10 @@ TEST_F(HotReloadTest, ASavedLevelRestartsWithItsNewData) {
     EXPECT_TRUE(reload->problems().empty());
     EXPECT_EQ(reloaded, std::vector<std::string>{"templates/levels/Level1.json"});
     Steps(3);
-    EXPECT_NE(world->FindByName("Reload Marker"), nullptr) << "the level was built again from the file";
-    EXPECT_EQ(holds, (std::vector<bool>{true, false})) << "analytics held over the reload, then let go";
+    EXPECT_NE(world->FindByName("Reload Marker"), nullptr)
+        << "the level was built again from the file";
+    EXPECT_EQ(holds, (std::vector<bool>{true, false}))
+        << "analytics held over the reload, then let go";
 
     // Nothing changed since: nothing happens.
     reloaded.clear();
@@ -137,8 +142,10 @@ TEST_F(HotReloadTest, ABrokenFileLeavesTheGameAsItWasAndShowsTheProblemUntilFixe
     Save(level, "{\"type\": \"Level\", ");
     reload->CheckNow();
     ASSERT_FALSE(reload->problems().empty());
-    EXPECT_NE(reload->problems()[0].find("content/Levels/1.json"), std::string::npos) << reload->problems()[0];
-    EXPECT_NE(reload->problems()[0].find("parse error"), std::string::npos) << reload->problems()[0];
+    EXPECT_NE(reload->problems()[0].find("content/Levels/1.json"), std::string::npos)
+        << reload->problems()[0];
+    EXPECT_NE(reload->problems()[0].find("parse error"), std::string::npos)
+        << reload->problems()[0];
     EXPECT_TRUE(reloaded.empty());
     Steps(3);
     EXPECT_EQ(world->FindByName("Player"), player) << "no scene load: the same dog plays on";

@@ -8,10 +8,11 @@ namespace dogrun {
 namespace {
 
 TEST(Options, ReadsEveryFlag) {
-    auto o = ParseOptions({"--headless", "--scene", "1", "--frames", "400", "--levels", "12",
-                           "--trace", "-", "--data-dir", "/tmp/d", "--seed", "42", "--screen",
-                           "720x1280", "--window", "360x640", "--input", "in.jsonl", "--record",
-                           "out.jsonl", "--bot", "--level", "7"});
+    auto o =
+        ParseOptions({"--headless", "--scene",  "1",         "--frames",   "400",     "--levels",
+                      "12",         "--trace",  "-",         "--data-dir", "/tmp/d",  "--seed",
+                      "42",         "--screen", "720x1280",  "--window",   "360x640", "--input",
+                      "in.jsonl",   "--record", "out.jsonl", "--bot",      "--level", "7"});
     ASSERT_TRUE(o) << o.error();
     const Options& v = o.value();
     EXPECT_TRUE(v.headless);
@@ -93,14 +94,18 @@ TEST(Options, TheBotTakesASkill) {
 }
 
 TEST(Options, ThePlaytestPlaysItsOwnRounds) {
-    auto o = ParseOptions({"--headless", "--playtest", "--level", "4", "--jobs", "3", "--machines", "abc1234"});
+    auto o = ParseOptions(
+        {"--headless", "--playtest", "--level", "4", "--jobs", "3", "--machines", "abc1234"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(CheckOptions(o.value()));
     EXPECT_EQ(o.value().jobs, 3);
     EXPECT_EQ(o.value().machines, "abc1234");
     const std::vector<std::vector<std::string>> refused = {
-        {"--playtest", "--bot"}, {"--playtest", "--trace", "-"}, {"--playtest", "--frames", "10"},
-        {"--playtest", "--data-dir", "/tmp"}, {"--headless", "--bot", "--jobs", "2"},
+        {"--playtest", "--bot"},
+        {"--playtest", "--trace", "-"},
+        {"--playtest", "--frames", "10"},
+        {"--playtest", "--data-dir", "/tmp"},
+        {"--headless", "--bot", "--jobs", "2"},
         {"--playtest", "--playtest-runs", "1:0-1"}};
     for (const auto& args : refused) {
         SCOPED_TRACE(args[1]);
@@ -126,10 +131,12 @@ TEST(Options, FrameTimeAsSecondsOrOneOverARate) {
 
 TEST(Options, UsageListsEveryFlag) {
     const std::string usage = UsageText();
-    for (const char* flag : {"--headless", "--scene", "--window", "--bot", "--input", "--record",
-                             "--levels", "--frames", "--trace", "--data-dir", "--seed", "--screen",
-                             "--screenshot", "--content", "--level", "--check-content", "--help",
-                             "--playtest", "--machines", "--jobs", "--playtest-runs", "--frame-time"}) {
+    for (const char* flag :
+         {"--headless",      "--scene",     "--window",     "--bot",      "--input",
+          "--record",        "--levels",    "--frames",     "--trace",    "--data-dir",
+          "--seed",          "--screen",    "--screenshot", "--content",  "--level",
+          "--check-content", "--help",      "--playtest",   "--machines", "--jobs",
+          "--playtest-runs", "--frame-time"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

@@ -20,9 +20,9 @@
 #include "engine/data/content.h"
 #include "engine/data/registry.h"
 #include "engine/engine.h"
-#include "engine/render/render_system.h"
 #include "engine/platform/folder_source.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -180,8 +180,8 @@ TEST(RunWindowedTest, ALandscapeWindowShowsTheGameInAColumn) {
 
     const engine::GameArea column = engine::GameAreaOf({320, 180}, kMaxGameAspect);
     world.SetScreenSize(column.size.x, column.size.y);
-    ASSERT_TRUE(RenderScreenshotOffscreen(world, 320, 180, (folder / "shot.png").string(),
-                                          kMaxGameAspect));
+    ASSERT_TRUE(
+        RenderScreenshotOffscreen(world, 320, 180, (folder / "shot.png").string(), kMaxGameAspect));
     const Png shot = Load(folder / "shot.png");
     EXPECT_EQ(shot.at(160, 90), glm::ivec3(0x7B, 0xC8, 0xF6));
     EXPECT_EQ(shot.at(20, 90), glm::ivec3(0x2B, 0x1D, 0x45));

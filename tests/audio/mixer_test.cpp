@@ -41,9 +41,9 @@ TEST(MixerTest, EveryBuiltInSoundIsShortAndAudible) {
     for (int rate : {44100, 48000}) {
         Mixer mixer(rate);
         EXPECT_EQ(mixer.sampleRate(), rate);
-        const std::vector<std::string> expected = {
-            "pickup", "hit", "dropping", "petting", "win", "lose", "tap", "tunnel_in", "tunnel_out",
-            "tick"};
+        const std::vector<std::string> expected = {"pickup",     "hit",  "dropping", "petting",
+                                                   "win",        "lose", "tap",      "tunnel_in",
+                                                   "tunnel_out", "tick"};
         ASSERT_EQ(Mixer::BuiltInSounds().size(), expected.size());
         for (const std::string& name : expected) {
             SCOPED_TRACE(name + " at " + std::to_string(rate) + " Hz");
@@ -76,7 +76,8 @@ TEST(MixerTest, TheMusicIsALoopThatJoinsWithoutAClick) {
     EXPECT_LE(Peak(std::vector<float>(music.begin(), music.end())), 1.0f);
     // The step from the last sample to the first is no bigger than the loop's own steps.
     float biggest = 0.0f;
-    for (std::size_t i = 1; i < music.size(); ++i) biggest = std::max(biggest, std::abs(music[i] - music[i - 1]));
+    for (std::size_t i = 1; i < music.size(); ++i)
+        biggest = std::max(biggest, std::abs(music[i] - music[i - 1]));
     EXPECT_LE(std::abs(music.front() - music.back()), biggest);
 }
 

@@ -35,9 +35,9 @@ TEST(AudioRegisterTest, ASoundEffectLoadsAndPlaysByName) {
     std::vector<std::string> problems;
     data::LoadContext context("scenes/game.json",
                               [&](const data::Diagnostic& d) { problems.push_back(d.text); });
-    data::ReadFields(*info,
-                     nlohmann::json::parse(R"({"sound": "win", "volume": 0.7, "playOnEnable": false})"),
-                     effect, context);
+    data::ReadFields(
+        *info, nlohmann::json::parse(R"({"sound": "win", "volume": 0.7, "playOnEnable": false})"),
+        effect, context);
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(effect->sound, "win");
     EXPECT_EQ(effect->volume, 0.7f);

@@ -232,4 +232,4 @@ TEST_F(CameraTest, AnOrthographicCameraMapsTheGroundWithoutPerspective) {
     }
 }
 
-}  // namespace
+}  // namespace engine::test

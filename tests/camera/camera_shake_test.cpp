@@ -22,7 +22,9 @@ protected:
         Step();
     }
     /// How far the filmed pose stands from the camera's object.
-    float Offset() const { return glm::length(camera->pose().position - camera->transform().position()); }
+    float Offset() const {
+        return glm::length(camera->pose().position - camera->transform().position());
+    }
 
     VirtualCamera* camera = nullptr;
     CameraShake* shake = nullptr;

@@ -23,8 +23,7 @@ TEST(Keyboard, EachFrameSeesWhatWasFedBeforeItsSample) {
         {"a press held three frames, then released", {{true}, {}, {}, {false}, {}}, "DHHU-"},
         {"a tap between two samples still shows, then comes up", {{true, false}, {}}, "DU"},
         {"repeats of a held key are no new press", {{true}, {true}, {true}, {false}}, "DHHU"},
-        {"up and down again between samples is a new press", {{true}, {false, true}, {}},
-         "DDH"},
+        {"up and down again between samples is a new press", {{true}, {false, true}, {}}, "DDH"},
         {"a release of a key never pressed does nothing", {{false}, {}}, "--"},
     };
     for (const Row& row : rows) {

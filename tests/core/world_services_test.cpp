@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/animation_system.h"
+#include "engine/camera/camera_system.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -22,8 +24,6 @@
 #include "engine/data/file_source.h"
 #include "engine/data/registry.h"
 #include "engine/engine.h"
-#include "engine/anim/animation_system.h"
-#include "engine/camera/camera_system.h"
 #include "engine/graphics/material.h"
 #include "engine/particles/particle_world.h"
 #include "engine/physics/physics_system.h"

@@ -86,14 +86,29 @@ TEST_F(WorldSteadyTest, SettingTheValueATransformAlreadyHasTellsNoOne) {
 
     const SetCase cases[] = {
         {"same local position", [](Transform& x) { x.SetLocalPosition(x.localPosition()); }, false},
-        {"new local position", [](Transform& x) { x.SetLocalPosition({5, 0, 0}); }, true},
+        {"new local position",
+         [](Transform& x) {
+             x.SetLocalPosition({5, 0, 0});
+         },
+         true},
         {"same local rotation", [](Transform& x) { x.SetLocalRotation(x.localRotation()); }, false},
         {"new local rotation",
          [](Transform& x) { x.SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0))); }, true},
         {"same local scale", [](Transform& x) { x.SetLocalScale(x.localScale()); }, false},
-        {"new local scale", [](Transform& x) { x.SetLocalScale({1, 3, 1}); }, true},
-        {"new Euler angles", [](Transform& x) { x.SetLocalEulerAngles({0, 90, 0}); }, true},
-        {"the same Euler angles again", [](Transform& x) { x.SetLocalEulerAngles({0, 90, 0}); },
+        {"new local scale",
+         [](Transform& x) {
+             x.SetLocalScale({1, 3, 1});
+         },
+         true},
+        {"new Euler angles",
+         [](Transform& x) {
+             x.SetLocalEulerAngles({0, 90, 0});
+         },
+         true},
+        {"the same Euler angles again",
+         [](Transform& x) {
+             x.SetLocalEulerAngles({0, 90, 0});
+         },
          false},
         {"new world position", [](Transform& x) { x.SetPosition(x.position() + glm::vec3(1)); },
          true},
@@ -191,7 +206,9 @@ TEST_F(WorldSteadyTest, CopiesMadeOneAfterAnotherOrInsideAnotherPointIntoThemsel
     GameObject& spark = makeTemplate("Spark");
     // Every copy of a crate makes a spark from its creation step.
     std::vector<GameObject*> sparks;
-    crate.GetComponent<Wiring>()->onAwake = [&](Wiring&) { sparks.push_back(&world.Instantiate(spark)); };
+    crate.GetComponent<Wiring>()->onAwake = [&](Wiring&) {
+        sparks.push_back(&world.Instantiate(spark));
+    };
 
     auto expectOwnWiring = [&](GameObject& copy) {
         const auto* w = copy.GetComponent<Wiring>();

@@ -129,12 +129,13 @@ TEST_F(Check, FontsTheUiCannotUseAreProblems) {
     files.Add("fonts/Text.otf", "not a font at all");
     files.Add("fonts/Huge.ttf", std::string(engine::data::kMaxContentFileBytes + 1, '\0'));
     files.Add("fonts/notes.txt", "skipped");
-    EXPECT_THAT(CheckContent(files),
-                ElementsAre("content/fonts/Cut.ttf: the font cannot be used: the 'glyf' table "
-                            "runs past the end of the file",
-                            "content/fonts/Huge.ttf is 4.0 MB (4194305 bytes); a content file may "
-                            "be at most 4 MB (4194304 bytes)",
-                            "content/fonts/Text.otf: the font cannot be used: not a TrueType font"));
+    EXPECT_THAT(
+        CheckContent(files),
+        ElementsAre("content/fonts/Cut.ttf: the font cannot be used: the 'glyf' table "
+                    "runs past the end of the file",
+                    "content/fonts/Huge.ttf is 4.0 MB (4194305 bytes); a content file may "
+                    "be at most 4 MB (4194304 bytes)",
+                    "content/fonts/Text.otf: the font cannot be used: not a TrueType font"));
 }
 
 TEST_F(Check, AFolderWithoutASceneListSaysSo) {

@@ -286,8 +286,8 @@ LimitedRead ReadLimited(const std::string& text) {
         });
     LimitedRead r;
     LoadContext context("test.json", [&r](const Diagnostic& d) { r.messages.push_back(d.text); });
-    engine::data::ReadFields(*TypeRegistry::Get().FindClass<Limited>(),
-                             nlohmann::json::parse(text), &r.value, context);
+    engine::data::ReadFields(*TypeRegistry::Get().FindClass<Limited>(), nlohmann::json::parse(text),
+                             &r.value, context);
     return r;
 }
 
@@ -300,7 +300,8 @@ TEST_F(CodecTest, ValuesBeyondAFieldsLimitAreRefusedAndTheFieldKeepsItsValue) {
     const Case cases[] = {
         {R"({"count": 1000, "size": 0.1, "extent": [-10, 0, 10], "ints": [0, 9, 5], "tags": [{}, {}]})",
          {}},
-        {R"({"count": 2000000000})", {at + "/count: expected an integer from 1 to 1000, got 2000000000"}},
+        {R"({"count": 2000000000})",
+         {at + "/count: expected an integer from 1 to 1000, got 2000000000"}},
         {R"({"count": 0})", {at + "/count: expected an integer from 1 to 1000, got 0"}},
         {R"({"count": 1.5})", {at + "/count: expected an integer, got 1.5"}},
         {R"({"size": 1e7})", {at + "/size: expected a number from 0 to 100000, got 10000000.0"}},

@@ -162,18 +162,20 @@ TEST_F(SceneLoad, OverridesReachIntoACopysOwnObjects) {
     EXPECT_EQ(own->value, 7);
     EXPECT_EQ(own->target.Get(), Find("Player")->FindChild("Body")) << "the copy's own reference";
     EXPECT_EQ(own->peer.Get(), own);
-    EXPECT_EQ(static_cast<Recorder*>(collider->components()[1].get())->target.Get(), Find("Finish"));
+    EXPECT_EQ(static_cast<Recorder*>(collider->components()[1].get())->target.Get(),
+              Find("Finish"));
     EXPECT_EQ(collider->transform().localPosition(), glm::vec3(0, 2, 0));
     EXPECT_FALSE(collider->activeSelf());
     EXPECT_NE(collider->FindChild("Added"), nullptr);
     GameObject* original = content->LoadTemplate("templates/Dog").value();
-    EXPECT_EQ(original->FindChild("Body")->FindChild("Collider")->GetComponent<Recorder>()->value, 1)
+    EXPECT_EQ(original->FindChild("Body")->FindChild("Collider")->GetComponent<Recorder>()->value,
+              1)
         << "the template is not touched";
 }
 
 TEST_F(SceneLoad, NestedTemplatesAreLoadedOnceAndShared) {
     auto counting = std::make_shared<CountingSource>(files);
-    engine::World second;  // a world of its own: one content per world
+    engine::World second;                            // a world of its own: one content per world
     Content& c = Content::Attach(second, counting);  // a content over the counting source
     c.SetLogging(false);
     File("templates/Inner.json", R"({"components": [{"type": "Recorder", "value": 5}]})");
@@ -646,7 +648,8 @@ std::vector<Broken> BrokenCases() {
           kGame + "/objects/0/overrides/6/path: the copy \"T\" has no object \"Kid/\"",
           kGame + "/objects/1/overrides: \"overrides\" changes the objects of a template copy, and "
                   "this object is none",
-          kGame + "/objects/2/overrides: expected an array of {\"path\": ...} entries, got {\"path\":\"Kid\"}"}},
+          kGame +
+              "/objects/2/overrides: expected an array of {\"path\": ...} entries, got {\"path\":\"Kid\"}"}},
         {"a chain of templates deeper than the loader goes",
          [] {
              std::map<std::string, std::string> files;

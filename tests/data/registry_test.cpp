@@ -137,13 +137,15 @@ public:
 
 void RegisterBodies(TypeRegistry& r) {
     r.Component<Body>("Body")
-        .Field("mass", &Body::description, &BodyDescription::mass, engine::data::FieldLimit::Range(0, 100))
+        .Field("mass", &Body::description, &BodyDescription::mass,
+               engine::data::FieldLimit::Range(0, 100))
         .Field("layer", &Body::description, &BodyDescription::layer)
         .Field("anchor", &Body::description, &BodyDescription::anchor)
         .Field("before", &Body::before)
         .Check([](const Body& body, engine::data::LoadContext& context) {
             if (body.description.layer > 31) {
-                context.Error("layer " + std::to_string(body.description.layer) + " is past the last one");
+                context.Error("layer " + std::to_string(body.description.layer) +
+                              " is past the last one");
             }
         });
     r.Component<HeavyBody>("HeavyBody")
@@ -181,8 +183,9 @@ TEST_F(RegistryTest, AMemberOfAMemberIsSetInPlaceWithItsLimitAndInherited) {
     EXPECT_EQ(registry.FindClass<HeavyBody>()->FindField("mass")->kind, "float");
 
     // Out of the limit: an error, and the member keeps its value.
-    EXPECT_THAT(ReadAs("Body", *heavy, R"({"mass": 1000})"),
-                ::testing::ElementsAre("content/t.json: /mass: expected a number from 0 to 100, got 1000"));
+    EXPECT_THAT(
+        ReadAs("Body", *heavy, R"({"mass": 1000})"),
+        ::testing::ElementsAre("content/t.json: /mass: expected a number from 0 to 100, got 1000"));
     EXPECT_EQ(heavy->description.mass, 7.5f);
 
     // The base's check runs on the derived class, on its own part of the object.

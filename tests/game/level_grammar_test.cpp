@@ -122,10 +122,14 @@ protected:
         // Level towers: one short of confetti, one taller than the fixture's bones can climb.
         auto tower = [](int steps, int bursts) {
             json t = {{"name", "Tower"},
-                      {"children", {{{"name", "Steps"}, {"children", json::array()}},
-                                    {{"name", "Confetti"}, {"children", json::array()}}}}};
-            for (int i = 0; i < steps; ++i) t["children"][0]["children"].push_back({{"name", "Point " + std::to_string(i)}});
-            for (int i = 0; i < bursts; ++i) t["children"][1]["children"].push_back({{"name", "Confetti " + std::to_string(i + 1)}});
+                      {"children",
+                       {{{"name", "Steps"}, {"children", json::array()}},
+                        {{"name", "Confetti"}, {"children", json::array()}}}}};
+            for (int i = 0; i < steps; ++i)
+                t["children"][0]["children"].push_back({{"name", "Point " + std::to_string(i)}});
+            for (int i = 0; i < bursts; ++i)
+                t["children"][1]["children"].push_back(
+                    {{"name", "Confetti " + std::to_string(i + 1)}});
             return t.dump();
         };
         files->Add("templates/towers/Short.json", tower(5, 1));
@@ -230,7 +234,8 @@ TEST_F(LevelGrammarTest, EachBrokenFixtureIsCaughtByItsRule) {
          }},
         {"tower", "a level's tower short of confetti",
          [](json& l) {
-             Kids(l, "Track").push_back({{"template", "templates/towers/Short"}, {"name", "Tower"}});
+             Kids(l, "Track")
+                 .push_back({{"template", "templates/towers/Short"}, {"name", "Tower"}});
          }},
         // The fairness rules.
         {"first", "a hydrant 2.9 s into the run",

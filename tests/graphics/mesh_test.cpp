@@ -62,10 +62,19 @@ TEST(MeshTest, PrimitivesHaveTheirCountsNormalsAndBounds) {
          glm::vec3(-0.5f), glm::vec3(0.5f)},
         {"cylinder: side rows and two caps", PrimitiveShape::Cylinder, true, 54, 144,
          glm::vec3(-0.5f), glm::vec3(0.5f)},
-        {"capsule: two half spheres and the middle", PrimitiveShape::Capsule, true, 104, 432,
-         {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        {"capsule: two half spheres and the middle",
+         PrimitiveShape::Capsule,
+         true,
+         104,
+         432,
+         {-0.5f, -1.0f, -0.5f},
+         {0.5f, 1.0f, 0.5f}},
         // Six rings round the tube: its highest row is 60 degrees up.
-        {"torus: 13 by 7", PrimitiveShape::Torus, true, 91, 432,
+        {"torus: 13 by 7",
+         PrimitiveShape::Torus,
+         true,
+         91,
+         432,
          {-0.65f, -0.15f * std::sin(glm::radians(60.0f)), -0.65f},
          {0.65f, 0.15f * std::sin(glm::radians(60.0f)), 0.65f}},
         {"cone: base ring, a tip per segment, base cap", PrimitiveShape::Cone, true, 39, 72,
@@ -202,9 +211,9 @@ TEST(MeshTest, GroupsPlaceAndRepeatTheirParts) {
 
 TEST(MeshTest, DetailIsKeptInRange) {
     // Too few segments or rings still make a closed, well-formed shape.
-    for (PrimitiveShape shape : {PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
-                                 PrimitiveShape::Capsule, PrimitiveShape::Torus,
-                                 PrimitiveShape::Cone}) {
+    for (PrimitiveShape shape :
+         {PrimitiveShape::Sphere, PrimitiveShape::Cylinder, PrimitiveShape::Capsule,
+          PrimitiveShape::Torus, PrimitiveShape::Cone}) {
         SCOPED_TRACE(static_cast<int>(shape));
         MeshPart part;
         part.shape = shape;
@@ -233,13 +242,13 @@ TEST(MeshTest, AnAssetBuildsOnceUntilRebuilt) {
 TEST(MeshTest, TheVertexCountIsKnownBeforeBuilding) {
     // Every shape, smooth and faceted, at its default detail and at the most: the count is
     // what building makes, or more where faceting drops triangles without area (a pole).
-    for (PrimitiveShape shape : {PrimitiveShape::Box, PrimitiveShape::Sphere,
-                                 PrimitiveShape::Cylinder, PrimitiveShape::Capsule,
-                                 PrimitiveShape::Torus, PrimitiveShape::Cone}) {
+    for (PrimitiveShape shape :
+         {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
+          PrimitiveShape::Capsule, PrimitiveShape::Torus, PrimitiveShape::Cone}) {
         for (bool smooth : {true, false}) {
             for (int detail : {0, 12, MeshPart::kMaxSegments, 100000}) {
-                SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + (smooth ? " smooth " : " flat ") +
-                             std::to_string(detail));
+                SCOPED_TRACE(std::to_string(static_cast<int>(shape)) +
+                             (smooth ? " smooth " : " flat ") + std::to_string(detail));
                 MeshPart part;
                 part.shape = shape;
                 part.smooth = smooth;
@@ -275,8 +284,9 @@ TEST(MeshTest, CountsThatWouldSizeMemoryByTheBillionAreBounded) {
     balls.parts = {sphere};
     EXPECT_EQ(MeshVertexCount({}, {balls}), 1000u * 65u * 65u);
     EXPECT_EQ(BuildMesh({}, {balls}).vertexCount(), 0u) << "over the limit: nothing is built";
-    EXPECT_EQ(MeshVertexCount(std::vector<MeshPart>(1000, sphere), std::vector<MeshGroup>(1000, balls)),
-              1000u * 4225u + 1000u * 1000u * 4225u);
+    EXPECT_EQ(
+        MeshVertexCount(std::vector<MeshPart>(1000, sphere), std::vector<MeshGroup>(1000, balls)),
+        1000u * 4225u + 1000u * 1000u * 4225u);
 
     // Built by an asset, the refusal is logged once, naming it.
     test::LogCapture log;

@@ -21,8 +21,8 @@ TEST(SkinWeightsTest, WeightsBlendByZBetweenTheBones) {
         float z;
         float front;  // the front bone's weight
     };
-    const Case cases[] = {{-2.0f, 0.0f}, {-0.5f, 0.0f}, {0.0f, 0.5f},
-                          {0.25f, 0.75f}, {0.5f, 1.0f}, {3.0f, 1.0f}};
+    const Case cases[] = {{-2.0f, 0.0f},  {-0.5f, 0.0f}, {0.0f, 0.5f},
+                          {0.25f, 0.75f}, {0.5f, 1.0f},  {3.0f, 1.0f}};
     MeshData mesh;
     for (const Case& c : cases) mesh.positions.push_back({7.0f, -1.0f, c.z});
     const std::vector<BoneWeights> w = WeightsAlongZ(mesh, -0.5f, 0.5f, 0, 1);
@@ -193,14 +193,16 @@ TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleFattensTheBentB
     front.transform().SetPosition(front.transform().position() + glm::vec3(4.0f, 0.0f, 0.0f));
     const glm::mat4 bodyToWorld = body.transform().LocalToWorld();
     auto drawn = [](const SkinnedMeshRenderer& r, const MeshData& mesh, std::size_t v) {
-        return glm::vec3(r.gameObject().transform().LocalToWorld() * glm::vec4(mesh.positions[v], 1.0f));
+        return glm::vec3(r.gameObject().transform().LocalToWorld() *
+                         glm::vec4(mesh.positions[v], 1.0f));
     };
     const MeshData atRest = coat->SkinnedMesh();
     const MeshData bentByBody = skin->SkinnedMesh();
     for (std::size_t v = 0; v < atRest.vertexCount(); ++v) {
-        ASSERT_NEAR(glm::distance(drawn(*coat, atRest, v),
-                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
-                    0.0f, 1e-3f)
+        ASSERT_NEAR(
+            glm::distance(drawn(*coat, atRest, v),
+                          glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+            0.0f, 1e-3f)
             << "at rest the child draws what the body would, vertex " << v;
     }
 
@@ -232,9 +234,10 @@ TEST_F(SkinnedBodyTest, InTheParentsSkinSpaceTheRenderersOwnScaleFattensTheBentB
             expected += w.weights[k] * glm::vec3(bodyToWorld * bodyBones[w.bones[k]] * scaled);
         }
         ASSERT_NEAR(glm::distance(drawn(*coat, fat, v), expected), 0.0f, 1e-3f);
-        ASSERT_NEAR(glm::distance(drawn(*plain, undone, v),
-                                  glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
-                    0.0f, 1e-3f)
+        ASSERT_NEAR(
+            glm::distance(drawn(*plain, undone, v),
+                          glm::vec3(bodyToWorld * glm::vec4(bentByBody.positions[v], 1.0f))),
+            0.0f, 1e-3f)
             << "undone in its own space";
     }
     EXPECT_NEAR(middleX(*coat, fat), restMiddle, 1e-3f)

@@ -32,12 +32,9 @@ TEST(SkyMaterialTest, ColoursRunFromHorizonThroughMiddleToZenith) {
     };
     const Case cases[] = {
         {-1.0f, sky.horizonColor},  // below the horizon holds the horizon colour
-        {0.0f, sky.horizonColor},
-        {0.125f, Color(0.8f, 0.7f, 0.7f)},
-        {0.25f, sky.middleColor},
-        {0.625f, Color(0.4f, 0.45f, 0.9f)},
-        {1.0f, sky.zenithColor},
-        {2.0f, sky.zenithColor},
+        {0.0f, sky.horizonColor},  {0.125f, Color(0.8f, 0.7f, 0.7f)},
+        {0.25f, sky.middleColor},  {0.625f, Color(0.4f, 0.45f, 0.9f)},
+        {1.0f, sky.zenithColor},   {2.0f, sky.zenithColor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("height " + std::to_string(c.height));

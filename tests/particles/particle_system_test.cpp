@@ -109,13 +109,12 @@ TEST_F(ParticleTest, BurstsFireInTheFrameTheirTimeIsReached) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ParticleSystem* s = Make(
-            [&](ParticleSystem& p) {
-                p.bursts = {{c.burstTime, 1}};
-                p.duration = c.duration;
-                p.looping = c.looping;
-                p.playOnEnable = c.playInUpdateOf == 0;
-            });
+        ParticleSystem* s = Make([&](ParticleSystem& p) {
+            p.bursts = {{c.burstTime, 1}};
+            p.duration = c.duration;
+            p.looping = c.looping;
+            p.playOnEnable = c.playInUpdateOf == 0;
+        });
         if (c.playInUpdateOf != 0) {
             const std::uint64_t at = world.frameCount() + c.playInUpdateOf;
             s->gameObject().AddComponent<CallInUpdate>(at, [s] { s->Play(); });
@@ -139,8 +138,8 @@ TEST_F(ParticleTest, RateOverTimeEmitsEvenly) {
         int count;
     };
     // The k-th particle is due at k / 10 s, that is in frame 6k.
-    const Check checks[] = {{5, 0}, {6, 1}, {11, 1}, {12, 2}, {30, 5}, {59, 9}, {60, 10},
-                            {120, 10}};
+    const Check checks[] = {{5, 0},  {6, 1},  {11, 1},  {12, 2},
+                            {30, 5}, {59, 9}, {60, 10}, {120, 10}};
     int frame = 0;
     for (const Check& c : checks) {
         driver.Step(c.frame - frame);
@@ -404,8 +403,8 @@ TEST_F(ParticleTest, DirectionsFollowTheShapeAroundTheLocalUp) {
         const char* why;
         ParticleShape shape;
         float coneAngle;
-        float minCosToUp;   // every direction at least this close to the local up
-        bool bothSides;     // some directions go against the local up
+        float minCosToUp;  // every direction at least this close to the local up
+        bool bothSides;    // some directions go against the local up
     };
     const Case cases[] = {
         {"a 30 degree cone", ParticleShape::Cone, 30.0f, std::cos(glm::radians(30.0f)), false},

@@ -49,7 +49,8 @@ TEST(ParticleRegisterTest, AConfettiDescriptionLoadsAndPlaysByName) {
         "gravity": 9.81, "drag": 1.5,
         "colorOverLifetime": {"alphaKeys": [{"time": 0.8, "alpha": 1}, {"time": 1, "alpha": 0}]},
         "sizeOverLifetimeStart": 1, "sizeOverLifetimeEnd": 0.3, "randomSeed": 12
-    })"), confetti, context, {"type"});
+    })"),
+                     confetti, context, {"type"});
     EXPECT_EQ(problems, std::vector<std::string>{});
     ASSERT_EQ(confetti->bursts.size(), 2u);
     EXPECT_EQ(confetti->bursts[1].time, 0.25f);

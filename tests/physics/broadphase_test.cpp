@@ -168,7 +168,8 @@ TEST(StaticGrid, ItemsTooLargeForTheCellsGoToAListOfTheirOwn) {
 
         std::vector<std::uint32_t> found;
         grid.Query(box({}, glm::vec3(1)), [&found](std::uint32_t id) { found.push_back(id); });
-        EXPECT_EQ(found, c.meetsQueries ? std::vector<std::uint32_t>{7} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(found,
+                  c.meetsQueries ? std::vector<std::uint32_t>{7} : std::vector<std::uint32_t>{});
         bool offered = false;
         grid.Ray({-10, 0, 0}, {1, 0, 0}, 20.0f, [&offered](std::uint32_t) {
             offered = true;
@@ -184,7 +185,8 @@ TEST(StaticGrid, ItemsTooLargeForTheCellsGoToAListOfTheirOwn) {
         EXPECT_EQ(grid.OversizedCount(), 1u);
         grid.Update(7, box({5, 0, 0}, glm::vec3(2e7f)));  // moved on the list
         found.clear();
-        grid.Query(box({1e6f, 0, 0}, glm::vec3(1)), [&found](std::uint32_t id) { found.push_back(id); });
+        grid.Query(box({1e6f, 0, 0}, glm::vec3(1)),
+                   [&found](std::uint32_t id) { found.push_back(id); });
         EXPECT_EQ(found, std::vector<std::uint32_t>{7});
         grid.Remove(7);
         EXPECT_FALSE(grid.Contains(7));

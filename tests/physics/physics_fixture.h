@@ -22,9 +22,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/engine_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/script.h"
-#include "tests/support/engine_world.h"
 
 namespace physics_test {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tests/support/alloc_counter.h"
 #include "physics_fixture.h"
+#include "tests/support/alloc_counter.h"
 
 namespace physics_test {
 namespace {

@@ -82,8 +82,8 @@ protected:
 
 TEST_F(FolderLinks, FilesWhoseRealPathLeavesTheFolderAreRefusedWithTheReason) {
     FolderSource source(content.string());
-    const std::string out = "leads out of the content folder (to " +
-                            fs::canonical(temp / "outside").string();
+    const std::string out =
+        "leads out of the content folder (to " + fs::canonical(temp / "outside").string();
     struct Case {
         const char* why;
         const char* path;
@@ -95,8 +95,7 @@ TEST_F(FolderLinks, FilesWhoseRealPathLeavesTheFolderAreRefusedWithTheReason) {
         {"a link to a file inside", "Levels/again.json", "level one", ""},
         {"through a linked folder inside", "deep/Levels/1.json", "level one", ""},
         {"a link to a file outside", "Levels/2.json", std::nullopt, out + "/secret.json)"},
-        {"a relative link climbing out", "deep/relative.json", std::nullopt,
-         out + "/secret.json)"},
+        {"a relative link climbing out", "deep/relative.json", std::nullopt, out + "/secret.json)"},
         {"through a linked folder outside", "Outside/1.json", std::nullopt,
          out + "/Levels/1.json)"},
         {"a link to nothing is missing", "deep/dangling.json", std::nullopt, ""},
@@ -135,7 +134,8 @@ TEST(FolderSource, RefusesFilesOverTheSizeLimitWithTheirSize) {
         fs::resize_file(temp / "huge.json", 200u << 20);
     }
     FolderSource source(temp.Path().string());
-    EXPECT_EQ(source.Read("limit.json")->size(), kMaxContentFileBytes) << "the limit itself is fine";
+    EXPECT_EQ(source.Read("limit.json")->size(), kMaxContentFileBytes)
+        << "the limit itself is fine";
     const FileRead huge = source.Fetch("huge.json");
     EXPECT_EQ(huge.bytes, std::nullopt);
     EXPECT_EQ(huge.refusal,

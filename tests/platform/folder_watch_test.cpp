@@ -19,7 +19,8 @@ class FolderWatchTest : public ::testing::Test {
 public:  // the cases' actions reach it
     FolderWatchTest() {
         root = fs::temp_directory_path() /
-               ("dogrun-watch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("dogrun-watch-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root / "Levels");
         Write("build.json", "{}");
@@ -31,7 +32,8 @@ public:  // the cases' actions reach it
         std::ofstream(root / file, std::ios::trunc) << text;
     }
     void Touch(const std::string& file, int seconds) {
-        fs::last_write_time(root / file, fs::last_write_time(root / file) + std::chrono::seconds(seconds));
+        fs::last_write_time(root / file,
+                            fs::last_write_time(root / file) + std::chrono::seconds(seconds));
     }
     fs::path root;
 };
@@ -45,7 +47,8 @@ TEST_F(FolderWatchTest, ReportsWhatChangedCameOrWentSinceTheLastLook) {
     const Case cases[] = {
         {"nothing done", [](FolderWatchTest&) {}, {}},
         {"the same bytes saved again, a new time",
-         [](FolderWatchTest& t) { t.Touch("Levels/1.json", 2); }, {"Levels/1.json"}},
+         [](FolderWatchTest& t) { t.Touch("Levels/1.json", 2); },
+         {"Levels/1.json"}},
         {"new bytes of another size, the same time",
          [](FolderWatchTest& t) {
              const auto time = fs::last_write_time(t.root / "build.json");
@@ -53,9 +56,11 @@ TEST_F(FolderWatchTest, ReportsWhatChangedCameOrWentSinceTheLastLook) {
              fs::last_write_time(t.root / "build.json", time);
          },
          {"build.json"}},
-        {"a new file in a new folder", [](FolderWatchTest& t) { t.Write("templates/A.json", "{}"); },
+        {"a new file in a new folder",
+         [](FolderWatchTest& t) { t.Write("templates/A.json", "{}"); },
          {"templates/A.json"}},
-        {"a file removed", [](FolderWatchTest& t) { fs::remove(t.root / "Levels/1.json"); },
+        {"a file removed",
+         [](FolderWatchTest& t) { fs::remove(t.root / "Levels/1.json"); },
          {"Levels/1.json"}},
         {"hidden files and folders are not content",
          [](FolderWatchTest& t) {
@@ -64,7 +69,8 @@ TEST_F(FolderWatchTest, ReportsWhatChangedCameOrWentSinceTheLastLook) {
          },
          {}},
         {"a link is not followed",
-         [](FolderWatchTest& t) { fs::create_symlink("/etc/hostname", t.root / "link.json"); }, {}},
+         [](FolderWatchTest& t) { fs::create_symlink("/etc/hostname", t.root / "link.json"); },
+         {}},
     };
     engine::FolderWatch watch(root.string());
     for (const Case& c : cases) {

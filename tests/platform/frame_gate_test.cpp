@@ -45,8 +45,8 @@ TEST(FrameGateTest, StepsAtTheTargetRateOnAverageWhateverTheDisplayRate) {
         {90.0, 60, 121, 0.0},    // two of three frames: 60 a second, not 45
         {144.0, 60, 121, 0.0},
         {120.0, 30, 61, 0.0},
-        {50.0, 60, 101, 0.0},    // a slower display: every frame steps
-        {30.0, 60, 61, 0.0},     // a busy phone: every frame steps, each a longer one
+        {50.0, 60, 101, 0.0},  // a slower display: every frame steps
+        {30.0, 60, 61, 0.0},   // a busy phone: every frame steps, each a longer one
     };
     for (const Case& c : cases) {
         FrameGate gate;

@@ -14,7 +14,8 @@ class FramePacerTest : public ::testing::Test {
 protected:
     double now = 100.0;
     std::vector<double> sleeps;
-    FramePacer pacer{[this] { return now; }, [this](double s) {
+    FramePacer pacer{[this] { return now; },
+                     [this](double s) {
                          sleeps.push_back(s);
                          now += s;
                      }};

@@ -37,17 +37,17 @@ TEST(PointerTrackerTest, ATapBetweenTwoFramesIsNotLost) {
 TEST(PointerTrackerTest, WhicheverGoesDownFirstOwnsThePointer) {
     PointerTracker p;
     p.FingerDown(1, {10, 10});
-    p.FingerDown(2, {500, 500});   // a second finger
-    p.MouseDown({900, 900});       // the mouse meanwhile
+    p.FingerDown(2, {500, 500});  // a second finger
+    p.MouseDown({900, 900});      // the mouse meanwhile
     p.FingerMove(2, {600, 600});
     p.MouseMove({800, 800});
     EXPECT_TRUE(Is(p.TakeSample(), true, {10, 10}));
     p.FingerMove(1, {20, 20});
-    p.FingerUp(2, {600, 600});     // the other finger lifting changes nothing
+    p.FingerUp(2, {600, 600});  // the other finger lifting changes nothing
     EXPECT_TRUE(Is(p.TakeSample(), true, {20, 20}));
     p.FingerUp(1, {25, 25});
     EXPECT_TRUE(Is(p.TakeSample(), false, {25, 25}));
-    p.MouseUp({800, 800});         // the mouse's release of a press it never owned
+    p.MouseUp({800, 800});  // the mouse's release of a press it never owned
     EXPECT_TRUE(Is(p.TakeSample(), false, {25, 25}));
 
     p.MouseDown({300, 300});

@@ -27,8 +27,8 @@ protected:
     PrefsFolderTest() {
         Log::SetConsoleEnabled(false);
         sink_ = Log::AddSink([this](const LogRecord& r) {
-            if (r.level != LogLevel::Info) said.push_back(std::string(LogLevelName(r.level)) + ": " +
-                                                          std::string(r.text));
+            if (r.level != LogLevel::Info)
+                said.push_back(std::string(LogLevelName(r.level)) + ": " + std::string(r.text));
         });
     }
     ~PrefsFolderTest() override {
@@ -121,8 +121,8 @@ TEST_F(PrefsFolderTest, AnEarlierDamagedCopyIsNeverOverwritten) {
         moved.push_back(prefs->movedTo());
     }
     for (const std::string& m : moved) contents.push_back(ReadFile(m));
-    EXPECT_EQ(contents, (std::vector<std::string>{"damage number 0", "damage number 1",
-                                                  "damage number 2"}))
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"damage number 0", "damage number 1", "damage number 2"}))
         << ::testing::PrintToString(moved);
 }
 

@@ -45,8 +45,8 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         EXPECT_GE(fd_, 0) << path;
         EXPECT_EQ(::ftruncate(fd_, sizeof(SaveProgress)), 0);
-        void* mapped = ::mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED,
-                              fd_, 0);
+        void* mapped =
+            ::mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
         EXPECT_NE(mapped, MAP_FAILED);
         progress_ = mapped == MAP_FAILED ? nullptr : static_cast<SaveProgress*>(mapped);
     }
@@ -63,7 +63,9 @@ public:
         Begun().store(lastDone);
         Done().store(lastDone);
     }
-    std::atomic_ref<std::int64_t> Begun() { return std::atomic_ref<std::int64_t>(progress_->begun); }
+    std::atomic_ref<std::int64_t> Begun() {
+        return std::atomic_ref<std::int64_t>(progress_->begun);
+    }
     std::atomic_ref<std::int64_t> Done() { return std::atomic_ref<std::int64_t>(progress_->done); }
 
 private:
@@ -150,10 +152,11 @@ TEST(PrefsKill, TheRecordIsAlwaysAWholeOneAfterAKillAtAnyMoment) {
     }
 
     // How the kills fell, for the record of this run.
-    std::printf("[ kills    ] %d kills after %lld saves: %d during a save (%d of them kept the new "
-                "record, %d the old), %d between saves\n",
-                kKills, static_cast<long long>(saves), midSave, midSaveKeptNew,
-                midSave - midSaveKeptNew, kKills - midSave);
+    std::printf(
+        "[ kills    ] %d kills after %lld saves: %d during a save (%d of them kept the new "
+        "record, %d the old), %d between saves\n",
+        kKills, static_cast<long long>(saves), midSave, midSaveKeptNew, midSave - midSaveKeptNew,
+        kKills - midSave);
     ::testing::Test::RecordProperty("kills_during_a_save", midSave);
     EXPECT_GT(midSave, 0) << "no kill landed inside a save: the test proves nothing";
 }

@@ -53,9 +53,15 @@ int Hold(const char* file) {
 int Lock(const char* folder) {
     const engine::FolderLock lock = engine::FolderLock::Acquire(folder);
     switch (lock.state()) {
-        case engine::FolderLock::State::Owned: SayAndWait("owned"); return 0;
-        case engine::FolderLock::State::HeldElsewhere: SayAndWait("elsewhere"); return 5;
-        case engine::FolderLock::State::Unavailable: SayAndWait("unavailable"); return 5;
+        case engine::FolderLock::State::Owned:
+            SayAndWait("owned");
+            return 0;
+        case engine::FolderLock::State::HeldElsewhere:
+            SayAndWait("elsewhere");
+            return 5;
+        case engine::FolderLock::State::Unavailable:
+            SayAndWait("unavailable");
+            return 5;
     }
     return 5;
 }

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     const auto first = static_cast<std::int32_t>(std::atoi(argv[3]));
 
     const int fd = ::open(argv[4], O_RDWR);
-    void* mapped = fd < 0 ? MAP_FAILED
-                          : ::mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE,
-                                   MAP_SHARED, fd, 0);
+    void* mapped =
+        fd < 0 ? MAP_FAILED
+               : ::mmap(nullptr, sizeof(SaveProgress), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         std::perror(argv[4]);
         return 2;

@@ -53,7 +53,8 @@ TEST(FailingPrefStore, RefusesWhileSwitchedOffAndKeepsWhatWasThere) {
 
 TEST(MemoryPrefStore, RemovesAndListsKeysByPrefixInByteOrder) {
     MemoryPrefStore store;
-    for (const char* key : {"Save.corrupt-2", "Save", "Save.corrupt-1", "Save.corrupt", "Sav", "Other"}) {
+    for (const char* key :
+         {"Save.corrupt-2", "Save", "Save.corrupt-1", "Save.corrupt", "Sav", "Other"}) {
         ASSERT_TRUE(store.Set(key, "x").ok());
     }
     using Keys = std::vector<std::string>;

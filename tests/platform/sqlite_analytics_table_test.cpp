@@ -78,7 +78,8 @@ TEST_F(AnalyticsQueueTest, KeepsTheNewestRowsUpToTheCap) {
 
 TEST_F(AnalyticsQueueTest, EventsWaitInMemoryWhileTheFileIsLockedAndAreWrittenInOrderAfter) {
     analytics->Append({"game_start", std::nullopt, std::nullopt});
-    auto holder = std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
+    auto holder =
+        std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
     ASSERT_EQ(holder->ReadLine(), "held");
     for (int n = 1; n <= 4; ++n) analytics->Append(Event(n));
     EXPECT_EQ(analytics->waiting(), 4u);
@@ -97,7 +98,8 @@ TEST_F(AnalyticsQueueTest, EventsWaitInMemoryWhileTheFileIsLockedAndAreWrittenIn
     EXPECT_EQ(said.size(), 1u);
 
     // Events that still wait when the game closes are written then, if the lock is free.
-    holder = std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
+    holder =
+        std::make_unique<PeerProcess>(DOGRUN_PREFS_PEER, std::vector<std::string>{"hold", path});
     ASSERT_EQ(holder->ReadLine(), "held");
     analytics->Append(Event(5));
     EXPECT_EQ(said.size(), 2u) << "a new outage is said again";

@@ -241,8 +241,9 @@ TEST_F(SqlitePrefStoreTest, AFailedReadIsAnErrorNotAnAbsentValue) {
 }
 
 TEST_F(SqlitePrefStoreTest, RemovesAndListsKeysByPrefixAcrossReopen) {
-    const std::vector<std::string> keys = {"Save.corrupt-1", "Save.corrupt-2", "Save.corrupt%",
-                                           "Save", "Save.corrupt_x", std::string("Save.c\0", 7)};
+    const std::vector<std::string> keys = {"Save.corrupt-1", "Save.corrupt-2",
+                                           "Save.corrupt%",  "Save",
+                                           "Save.corrupt_x", std::string("Save.c\0", 7)};
     {
         auto store = OpenStore();
         ASSERT_NE(store, nullptr);
@@ -474,7 +475,8 @@ TEST(SqlitePrefStoreRows, ReadsThroughTheWalOfAStoreAnotherConnectionHasOpen) {
 
     const StoreRows read = ReadStoreRows(file.string());
     EXPECT_EQ(read.error, "");
-    EXPECT_EQ(read.rows, (std::map<std::string, std::string>{{kRecordKey, kLevel5}, {"Muted", "1"}}));
+    EXPECT_EQ(read.rows,
+              (std::map<std::string, std::string>{{kRecordKey, kLevel5}, {"Muted", "1"}}));
 }
 
 TEST(SqlitePrefStoreRows, ReadsADamagedTableFromBothEndsUpToTheDamage) {
@@ -486,8 +488,9 @@ TEST(SqlitePrefStoreRows, ReadsADamagedTableFromBothEndsUpToTheDamage) {
         ASSERT_TRUE(opened.ok());
         // Rows of 600 bytes: six to a page, ten pages of them.
         for (int i = 0; i < kRows; ++i) {
-            ASSERT_TRUE(opened.value()->Set("key" + std::to_string(100 + i),
-                                            "row" + std::to_string(100 + i) + std::string(600, '.'))
+            ASSERT_TRUE(opened.value()
+                            ->Set("key" + std::to_string(100 + i),
+                                  "row" + std::to_string(100 + i) + std::string(600, '.'))
                             .ok());
         }
     }

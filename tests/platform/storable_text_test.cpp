@@ -18,7 +18,8 @@ TEST(StorableTextTest, TakesUtf8AndRefusesWhatAJavaScriptStringWouldChange) {
     };
     const Case cases[] = {
         {"", true, "empty"},
-        {R"({"saves":[{"name":"Level","type":2,"bool":false,"float":0.0,"int":3,"string":""}]})", true, "a record"},
+        {R"({"saves":[{"name":"Level","type":2,"bool":false,"float":0.0,"int":3,"string":""}]})",
+         true, "a record"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB6", true, "two, three and four bytes"},
         {"\xF4\x8F\xBF\xBF", true, "U+10FFFF"},
         {"a\0b"s, false, "a NUL"},

@@ -35,9 +35,15 @@ TEST(WindowKeys, SdlKeysReachTheWorldByTheirBrowserNames) {
     const struct {
         SDL_Keycode key;
         const char* name;
-    } keys[] = {{SDLK_ESCAPE, "Escape"},   {SDLK_RETURN, "Enter"},      {SDLK_SPACE, " "},
-                {SDLK_LEFT, "ArrowLeft"}, {SDLK_RIGHT, "ArrowRight"}, {SDLK_a, "a"},
-                {SDLK_d, "d"},            {SDLK_p, "p"},              {SDLK_F11, "F11"}};
+    } keys[] = {{SDLK_ESCAPE, "Escape"},
+                {SDLK_RETURN, "Enter"},
+                {SDLK_SPACE, " "},
+                {SDLK_LEFT, "ArrowLeft"},
+                {SDLK_RIGHT, "ArrowRight"},
+                {SDLK_a, "a"},
+                {SDLK_d, "d"},
+                {SDLK_p, "p"},
+                {SDLK_F11, "F11"}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         PushKey(k.key, true);

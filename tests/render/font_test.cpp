@@ -26,7 +26,8 @@ constexpr float kFontSize = 100.0f;
 class FontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+        std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf",
+                         std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         auto font = FontAtlas::FromBytes(bytes.str());
@@ -73,14 +74,30 @@ TEST_F(FontTest, LinesSitWhereTheirAlignmentsPutThem) {
         // little inside the edge it is aligned to.
         const float slack = 0.25f * kFontSize;
         switch (c.h) {
-            case TextAlignment::Left: EXPECT_NEAR(ink.min.x, rect.min.x, slack); EXPECT_GE(ink.min.x, rect.min.x); break;
-            case TextAlignment::Center: EXPECT_NEAR(ink.center().x, rect.center().x, 3.0f); break;
-            case TextAlignment::Right: EXPECT_NEAR(ink.max.x, rect.max.x, slack); EXPECT_LE(ink.max.x, rect.max.x); break;
+            case TextAlignment::Left:
+                EXPECT_NEAR(ink.min.x, rect.min.x, slack);
+                EXPECT_GE(ink.min.x, rect.min.x);
+                break;
+            case TextAlignment::Center:
+                EXPECT_NEAR(ink.center().x, rect.center().x, 3.0f);
+                break;
+            case TextAlignment::Right:
+                EXPECT_NEAR(ink.max.x, rect.max.x, slack);
+                EXPECT_LE(ink.max.x, rect.max.x);
+                break;
         }
         switch (c.v) {
-            case TextVerticalAlignment::Top: EXPECT_NEAR(ink.max.y, rect.max.y, slack); EXPECT_LE(ink.max.y, rect.max.y); break;
-            case TextVerticalAlignment::Middle: EXPECT_NEAR(ink.center().y, rect.center().y, 0.1f * kFontSize); break;
-            case TextVerticalAlignment::Bottom: EXPECT_NEAR(ink.min.y, rect.min.y, slack); EXPECT_GE(ink.min.y, rect.min.y); break;
+            case TextVerticalAlignment::Top:
+                EXPECT_NEAR(ink.max.y, rect.max.y, slack);
+                EXPECT_LE(ink.max.y, rect.max.y);
+                break;
+            case TextVerticalAlignment::Middle:
+                EXPECT_NEAR(ink.center().y, rect.center().y, 0.1f * kFontSize);
+                break;
+            case TextVerticalAlignment::Bottom:
+                EXPECT_NEAR(ink.min.y, rect.min.y, slack);
+                EXPECT_GE(ink.min.y, rect.min.y);
+                break;
         }
     }
 }
@@ -107,9 +124,11 @@ TEST_F(FontTest, WordWrapBreaksAtSpacesToFitTheWidth) {
         if (q.min.x < previousX) glyphsPerLine.push_back(0);
         ++glyphsPerLine.back();
         previousX = q.min.x;
-        EXPECT_LE(q.max.x - FontAtlas::kPadding * kFontSize / FontAtlas::kBakeLineHeight, rect.max.x);
+        EXPECT_LE(q.max.x - FontAtlas::kPadding * kFontSize / FontAtlas::kBakeLineHeight,
+                  rect.max.x);
     }
-    EXPECT_EQ(glyphsPerLine, (std::vector<int>{7, 6, 5})) << "\"Hold and\" / \"drag to\" / \"steer\"";
+    EXPECT_EQ(glyphsPerLine, (std::vector<int>{7, 6, 5}))
+        << "\"Hold and\" / \"drag to\" / \"steer\"";
 
     // A word wider than the rectangle keeps to one line.
     const std::vector<GlyphQuad> word = Lay("Dachshund", wrap, {{0.0f, 0.0f}, {50.0f, 1000.0f}});
@@ -124,7 +143,8 @@ TEST_F(FontTest, CodePointsTheFontLacksDrawAsAQuestionMark) {
     const ScreenRect rect{{0.0f, 0.0f}, {1000.0f, 1000.0f}};
     const std::vector<GlyphQuad> question = Lay("?", style, rect);
     ASSERT_EQ(question.size(), 1u);
-    for (const char* text : {"\xE4\xB8\xAD" /* U+4E2D */, "\xFF" /* not UTF-8 */, "\xE4\xB8" /* cut short */}) {
+    for (const char* text :
+         {"\xE4\xB8\xAD" /* U+4E2D */, "\xFF" /* not UTF-8 */, "\xE4\xB8" /* cut short */}) {
         SCOPED_TRACE(text);
         const std::vector<GlyphQuad> quads = Lay(text, style, rect);
         ASSERT_EQ(quads.size(), 1u);
@@ -171,7 +191,8 @@ void UseEverything(FontAtlas& font) {
 // A damaged font used to crash the first frame that drew it. Whatever the damage, a font is
 // now refused, or it is safe to draw in full (the sanitizer build watches every read).
 TEST(FontAtlasTest, DamagedAndTruncatedFontsAreRefusedOrSafe) {
-    std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    std::ifstream in(std::string(DOGRUN_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf",
+                     std::ios::binary);
     std::ostringstream shipped;
     shipped << in.rdbuf();
     const std::string fonts[] = {tests::TinyFont(), tests::TinyFont({.gpos = false}),
@@ -187,7 +208,8 @@ TEST(FontAtlasTest, DamagedAndTruncatedFontsAreRefusedOrSafe) {
         for (int k = 0; k < 60; ++k) {
             std::string damaged = font;
             const int bytes = 1 + static_cast<int>(rng() % 16);
-            for (int i = 0; i < bytes; ++i) damaged[rng() % damaged.size()] = static_cast<char>(rng());
+            for (int i = 0; i < bytes; ++i)
+                damaged[rng() % damaged.size()] = static_cast<char>(rng());
             auto atlas = FontAtlas::FromBytes(damaged);
             if (!atlas) {
                 ++refused;

@@ -31,7 +31,8 @@ bool WritePng(const std::string& path, const Picture& picture) {
     const std::vector<std::uint8_t> bytes = EncodePng(picture.width, picture.height, picture.rgba);
     if (bytes.empty()) return false;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -40,7 +41,8 @@ bool WritePng(const std::string& path, const Picture& picture) {
     const std::string golden = std::string(DOGRUN_GOLDEN_DIR) + "/" + name + ".png";
     const char* update = std::getenv("DOGRUN_UPDATE_GOLDENS");
     if (update && *update && std::string(update) != "0") {
-        if (!WritePng(golden, actual)) return ::testing::AssertionFailure() << "cannot write " << golden;
+        if (!WritePng(golden, actual))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess() << "stored " << golden;
     }
     const Picture expected = ReadPng(golden);
@@ -49,9 +51,9 @@ bool WritePng(const std::string& path, const Picture& picture) {
                << "no golden image " << golden << " (DOGRUN_UPDATE_GOLDENS=1 stores one)";
     }
     if (expected.width != actual.width || expected.height != actual.height) {
-        return ::testing::AssertionFailure() << name << ": the golden is " << expected.width << "x"
-                                             << expected.height << ", the picture " << actual.width
-                                             << "x" << actual.height;
+        return ::testing::AssertionFailure()
+               << name << ": the golden is " << expected.width << "x" << expected.height
+               << ", the picture " << actual.width << "x" << actual.height;
     }
     Picture diff{actual.width, actual.height, std::vector<std::uint8_t>(actual.rgba.size(), 0)};
     std::size_t differing = 0;
@@ -69,8 +71,8 @@ bool WritePng(const std::string& path, const Picture& picture) {
         diff.rgba[i + 2] = static_cast<std::uint8_t>(actual.rgba[i + 2] / 4);
         diff.rgba[i + 3] = 255;
     }
-    const double fraction = static_cast<double>(differing) /
-                            static_cast<double>(actual.width * actual.height);
+    const double fraction =
+        static_cast<double>(differing) / static_cast<double>(actual.width * actual.height);
     if (fraction <= tolerance.fractionTolerance) return ::testing::AssertionSuccess();
     WritePng(name + ".actual.png", actual);
     WritePng(name + ".diff.png", diff);

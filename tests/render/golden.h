@@ -28,7 +28,8 @@ struct Picture {
     /// The pixel at (x, y), y from the top.
     [[nodiscard]] const std::uint8_t* at(int x, int y) const {
         return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)) * 4];
+                      static_cast<std::size_t>(x)) *
+                     4];
     }
 };
 

@@ -133,8 +133,10 @@ TEST_F(GoldenTest, UiShapes) {
     Fill(UiFill("Panel", canvas), 0x3A2C5A);
     Fill(UiObject("Rectangle", canvas, {0.27f, 0.75f}, {380.0f, 300.0f}), 0xFFD23F);
     Fill(UiObject("Rounded", canvas, {0.73f, 0.75f}, {380.0f, 300.0f}), 0x7BC8F6,
-         ImageShape::RoundedRectangle)->cornerRadius = 90.0f;
-    Fill(UiObject("Circle", canvas, {0.27f, 0.38f}, {420.0f, 300.0f}), 0x8CD47E, ImageShape::Circle);
+         ImageShape::RoundedRectangle)
+        ->cornerRadius = 90.0f;
+    Fill(UiObject("Circle", canvas, {0.27f, 0.38f}, {420.0f, 300.0f}), 0x8CD47E,
+         ImageShape::Circle);
     Fill(UiObject("Heart", canvas, {0.73f, 0.38f}, {360.0f, 330.0f}), 0xFF4F7B, ImageShape::Heart);
     GameObject& bar = UiObject("Bar", canvas, {0.5f, 0.1f}, {900.0f, 80.0f});
     Fill(bar, 0xFFFFFF, ImageShape::RoundedRectangle, 0.3f)->cornerRadius = 40.0f;
@@ -172,7 +174,8 @@ TEST_F(GoldenTest, TexturedMaterials) {
     track.mainTexture = "checker";
     track.mainTextureScale = {3.0f, 3.0f};
     track.mainTextureOffset = {0.25f, 0.0f};
-    AddMesh("Track", Primitive(PrimitiveShape::Box), {&track}, {0.0f, -0.05f, 5.0f}, {10.0f, 0.1f, 16.0f});
+    AddMesh("Track", Primitive(PrimitiveShape::Box), {&track}, {0.0f, -0.05f, 5.0f},
+            {10.0f, 0.1f, 16.0f});
     Material& lane = Paint(0xFFD23F);
     lane.mainTexture = "stripes";
     lane.mainTextureScale = {2.0f, 1.0f};

@@ -140,7 +140,8 @@ protected:
         return m;
     }
 
-    MeshAsset& Primitive(PrimitiveShape shape, bool smooth = true, int segments = 24, int rings = 12) {
+    MeshAsset& Primitive(PrimitiveShape shape, bool smooth = true, int segments = 24,
+                         int rings = 12) {
         auto& mesh = world.CreateAsset<MeshAsset>("meshes/P" + std::to_string(++assetCount_));
         MeshPart part;
         part.shape = shape;

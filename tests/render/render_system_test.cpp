@@ -12,8 +12,8 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/png.h"
 #include "engine/ui/label.h"
-#include "tests/support/alloc_counter.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/engine_world.h"
 
 namespace engine::test {
@@ -26,7 +26,9 @@ Rgb PixelAt(const Picture& p, int x, int y) {
     return {c[0], c[1], c[2]};
 }
 
-Rgb Centre(const Picture& p) { return PixelAt(p, p.width / 2, p.height / 2); }
+Rgb Centre(const Picture& p) {
+    return PixelAt(p, p.width / 2, p.height / 2);
+}
 
 Rgb Bytes(unsigned hex) {
     return {static_cast<int>((hex >> 16) & 0xFF), static_cast<int>((hex >> 8) & 0xFF),
@@ -41,10 +43,9 @@ Rgb Over(Rgb a, float alpha, Rgb b) {
 ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 2) {
     const Rgb d = glm::abs(actual - expected);
     if (std::max({d.x, d.y, d.z}) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << actual.x << ", " << actual.y << ", "
-                                         << actual.z << "), expected (" << expected.x << ", "
-                                         << expected.y << ", " << expected.z << ") within "
-                                         << tolerance;
+    return ::testing::AssertionFailure()
+           << "pixel (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected ("
+           << expected.x << ", " << expected.y << ", " << expected.z << ") within " << tolerance;
 }
 
 class RenderSystemTest : public RenderTest {
@@ -72,8 +73,8 @@ TEST_F(RenderSystemTest, RenderersSharingMeshAndMaterialAreOneInstancedDraw) {
         {"two materials: a draw each", 1, 2, 12, false, 2},
         {"two meshes by three materials: a draw per pair in use", 2, 3, 12, false, 6},
         {"transparent, one material: neighbours in depth order share a draw", 1, 1, 6, true, 1},
-        {"transparent, materials alternating in depth: the order wins over batching", 1, 2, 6,
-         true, 6},
+        {"transparent, materials alternating in depth: the order wins over batching", 1, 2, 6, true,
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -115,8 +116,9 @@ TEST_F(RenderSystemTest, RenderersSharingMeshAndMaterialAreOneInstancedDraw) {
 TEST_F(RenderSystemTest, EachMaterialSlotOfAMeshIsADrawOfItsOwn) {
     Camera({0.0f, 2.0f, -6.0f}, {0.0f, 0.5f, 0.0f});
     auto& mesh = world.CreateAsset<MeshAsset>("meshes/Hydrant");
-    mesh.parts = {MeshPart{.shape = PrimitiveShape::Cylinder},
-                  MeshPart{.shape = PrimitiveShape::Sphere, .offset = {0, 0.6f, 0}, .materialSlot = 1}};
+    mesh.parts = {
+        MeshPart{.shape = PrimitiveShape::Cylinder},
+        MeshPart{.shape = PrimitiveShape::Sphere, .offset = {0, 0.6f, 0}, .materialSlot = 1}};
     Material& body = Paint(0xE03A3A);
     Material& cap = Paint(0xFFD23F);
     for (int i = 0; i < 3; ++i) AddMesh("Hydrant", mesh, {&body, &cap}, {i - 1.0f, 0.5f, 0.0f});
@@ -132,7 +134,8 @@ TEST_F(RenderSystemTest, APrivateMaterialCopyLeavesTheSharedBatch) {
     MeshAsset& box = Primitive(PrimitiveShape::Box);
     Material& shared = Paint(0xD9914A);
     std::vector<GameObject*> boxes;
-    for (int i = 0; i < 3; ++i) boxes.push_back(&AddMesh("Box", box, {&shared}, {i - 1.0f, 0.5f, 0.0f}));
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(&AddMesh("Box", box, {&shared}, {i - 1.0f, 0.5f, 0.0f}));
     Frame();
     EXPECT_EQ(renderer->stats().meshDraws, 1);
     boxes[1]->GetComponent<MeshRenderer>()->material()->color = Color::FromHex(0xFFFFFF);
@@ -152,14 +155,22 @@ TEST_F(RenderSystemTest, OnlyVisibleRenderersInViewAreDrawn) {
     const Case cases[] = {
         {"as built: drawn", [](GameObject&, GameObject&, World&) {}, 1, 0},
         {"renderer disabled",
-         [](GameObject& box, GameObject&, World&) { box.GetComponent<MeshRenderer>()->SetEnabled(false); }, 0, 0},
-        {"parent inactive", [](GameObject&, GameObject& parent, World&) { parent.SetActive(false); }, 0, 0},
+         [](GameObject& box, GameObject&, World&) {
+             box.GetComponent<MeshRenderer>()->SetEnabled(false);
+         },
+         0, 0},
+        {"parent inactive",
+         [](GameObject&, GameObject& parent, World&) { parent.SetActive(false); }, 0, 0},
         {"destruction requested this frame",
          [](GameObject& box, GameObject&, World& w) { w.Destroy(box); }, 0, 0},
         {"mesh filter emptied",
-         [](GameObject& box, GameObject&, World&) { box.GetComponent<MeshFilter>()->mesh.Reset(); }, 0, 0},
+         [](GameObject& box, GameObject&, World&) { box.GetComponent<MeshFilter>()->mesh.Reset(); },
+         0, 0},
         {"behind the camera: culled",
-         [](GameObject& box, GameObject&, World&) { box.transform().SetLocalPosition({0.0f, 0.5f, -20.0f}); }, 0, 1},
+         [](GameObject& box, GameObject&, World&) {
+             box.transform().SetLocalPosition({0.0f, 0.5f, -20.0f});
+         },
+         0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -212,9 +223,10 @@ TEST_F(RenderSystemTest, AFrameInSteadyStateAllocatesNothing) {
     Ground();
     MeshAsset& box = Primitive(PrimitiveShape::Box);
     for (int i = 0; i < 20; ++i) {
-        AddMesh("Box", box, {&Paint(i % 3 ? 0xD9914A : 0x7BC8F6, MaterialShading::Toon, i % 4 ? 1.0f : 0.35f)},
-                {static_cast<float>(i % 5) - 2.0f, 0.5f, static_cast<float>(i / 5)}, glm::vec3(0.6f),
-                glm::vec3(0.0f), true);
+        AddMesh("Box", box,
+                {&Paint(i % 3 ? 0xD9914A : 0x7BC8F6, MaterialShading::Toon, i % 4 ? 1.0f : 0.35f)},
+                {static_cast<float>(i % 5) - 2.0f, 0.5f, static_cast<float>(i / 5)},
+                glm::vec3(0.6f), glm::vec3(0.0f), true);
     }
     // A skinned body, a particle stream and a label with an image.
     GameObject& body = world.CreateObject("Body");
@@ -260,28 +272,43 @@ TEST_F(RenderSystemTest, UnlitBlendedAndFoggedColoursAreExact) {
     };
     const Rgb white = Bytes(0xFFFFFF), red = Bytes(0xE03A3A), blue = Bytes(0x7BC8F6);
     const Case cases[] = {
-        {"an unlit material shows its colour", [&] {
+        {"an unlit material shows its colour",
+         [&] {
              AddMesh("Box", box, {&Paint(0x5FB35A, MaterialShading::Flat)}, {0, 2, 0});
-         }, Bytes(0x5FB35A)},
-        {"an opaque material ignores its colour's alpha", [&] {
+         },
+         Bytes(0x5FB35A)},
+        {"an opaque material ignores its colour's alpha",
+         [&] {
              AddMesh("Box", box, {&Paint(0x5FB35A, MaterialShading::Flat)}, {0, 2, 0})
-                 .GetComponent<MeshRenderer>()->sharedMaterial()->color.a = 0.3f;
-         }, Bytes(0x5FB35A)},
-        {"a transparent material blends over what is behind it", [&] {
-             AddMesh("Wall", box, {&Paint(0xFFFFFF, MaterialShading::Flat)}, {0, 2, 3}, glm::vec3(3.0f));
+                 .GetComponent<MeshRenderer>()
+                 ->sharedMaterial()
+                 ->color.a = 0.3f;
+         },
+         Bytes(0x5FB35A)},
+        {"a transparent material blends over what is behind it",
+         [&] {
+             AddMesh("Wall", box, {&Paint(0xFFFFFF, MaterialShading::Flat)}, {0, 2, 3},
+                     glm::vec3(3.0f));
              AddMesh("Glass", box, {&Paint(0xE03A3A, MaterialShading::Flat, 0.35f)}, {0, 2, 0});
-         }, Over(red, 0.35f, white)},
-        {"transparent surfaces blend back to front, whatever their creation order", [&] {
-             AddMesh("Wall", box, {&Paint(0xFFFFFF, MaterialShading::Flat)}, {0, 2, 4}, glm::vec3(3.0f));
+         },
+         Over(red, 0.35f, white)},
+        {"transparent surfaces blend back to front, whatever their creation order",
+         [&] {
+             AddMesh("Wall", box, {&Paint(0xFFFFFF, MaterialShading::Flat)}, {0, 2, 4},
+                     glm::vec3(3.0f));
              AddMesh("Near", box, {&Paint(0xE03A3A, MaterialShading::Flat, 0.5f)}, {0, 2, 0});
              AddMesh("Far", box, {&Paint(0x7BC8F6, MaterialShading::Flat, 0.5f)}, {0, 2, 1.5f});
-         }, Over(red, 0.5f, Over(blue, 0.5f, white))},
-        {"past the fog's end a surface is the sky's horizon colour", [&] {
+         },
+         Over(red, 0.5f, Over(blue, 0.5f, white))},
+        {"past the fog's end a surface is the sky's horizon colour",
+         [&] {
              GraphicsSettings::Of(world).fogEnabled = true;
              GraphicsSettings::Of(world).fogStart = 2.0f;
              GraphicsSettings::Of(world).fogEnd = 20.0f;
-             AddMesh("Far", box, {&Paint(0xE03A3A, MaterialShading::Flat)}, {0, 2, 40}, glm::vec3(10.0f));
-         }, Bytes(0xE6F4FF)},
+             AddMesh("Far", box, {&Paint(0xE03A3A, MaterialShading::Flat)}, {0, 2, 40},
+                     glm::vec3(10.0f));
+         },
+         Bytes(0xE6F4FF)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -300,7 +327,8 @@ TEST_F(RenderSystemTest, TheMostRecentlyEnabledSunLightsTheScene) {
     // Seen from straight above, a white toon box's top faces a sun shining straight down:
     // fully in its light band, so its colour is the sun's.
     Camera({0.0f, 8.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
-    AddMesh("Box", Primitive(PrimitiveShape::Box), {&Paint(0xFFFFFF)}, {0, 0.5f, 0}, {4.0f, 1.0f, 4.0f});
+    AddMesh("Box", Primitive(PrimitiveShape::Box), {&Paint(0xFFFFFF)}, {0, 0.5f, 0},
+            {4.0f, 1.0f, 4.0f});
     EXPECT_TRUE(Near(Centre(Frame()), Bytes(0xFFFFFF))) << "no sun: the default white light";
     Light* a = Sun({90.0f, 0.0f, 0.0f}, 0xFFD23F);
     EXPECT_TRUE(Near(Centre(Frame()), Bytes(0xFFD23F)));
@@ -370,8 +398,11 @@ TEST_F(RenderSystemTest, SkinnedMeshesBendOnTheGpuAsTheCpuReferenceDoes) {
     GameObject& front = world.CreateObject("Front", &body);
     front.transform().SetLocalPosition({0.0f, 0.0f, 1.0f});
     auto& mesh = world.CreateAsset<MeshAsset>("meshes/DogBody");
-    mesh.parts = {MeshPart{.shape = PrimitiveShape::Capsule, .rotation = {90.0f, 0.0f, 0.0f},
-                           .segments = 16, .rings = 8, .length = 2.0f}};
+    mesh.parts = {MeshPart{.shape = PrimitiveShape::Capsule,
+                           .rotation = {90.0f, 0.0f, 0.0f},
+                           .segments = 16,
+                           .rings = 8,
+                           .length = 2.0f}};
     auto* skin = body.AddComponent<SkinnedMeshRenderer>();
     skin->mesh = &mesh;
     skin->bones = {&rear, &front};
@@ -393,7 +424,8 @@ TEST_F(RenderSystemTest, SkinnedMeshesBendOnTheGpuAsTheCpuReferenceDoes) {
     Box2 expected;
     for (const glm::vec3& v : reference.positions) {
         const glm::vec3 s = brain->WorldToScreen(glm::vec3(model * glm::vec4(v, 1.0f)));
-        const glm::vec2 px(s.x / world.screenSize().x * kSize, (1.0f - s.y / world.screenSize().y) * kSize);
+        const glm::vec2 px(s.x / world.screenSize().x * kSize,
+                           (1.0f - s.y / world.screenSize().y) * kSize);
         expected.min = glm::min(expected.min, glm::ivec2(glm::floor(px)));
         expected.max = glm::max(expected.max, glm::ivec2(glm::floor(px)));
     }
@@ -422,7 +454,8 @@ TEST_F(RenderSystemTest, PicturesReadBackTopRowFirst) {
     // The PNG keeps that order.
     const std::vector<std::uint8_t> png = EncodePng(p.width, p.height, p.rgba);
     int w = 0, h = 0, n = 0;
-    unsigned char* decoded = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+    unsigned char* decoded =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(w, kSize);
     EXPECT_EQ(h, kSize);

@@ -38,7 +38,9 @@ std::size_t CountAllocations::count() const {
     return gCount - start_;
 }
 
-std::size_t AllocationCount() { return gCount; }
+std::size_t AllocationCount() {
+    return gCount;
+}
 
 }  // namespace engine::test
 

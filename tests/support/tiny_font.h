@@ -143,17 +143,38 @@ inline std::string TinyFont(TinyFontOptions options = {}) {
         "",
         SimpleGlyph({{{0, 0, true}, {250, 700, true}, {500, 0, true}},
                      {{170, 200, true}, {250, 450, true}, {330, 200, true}}}),
-        SimpleGlyph({{{0, 0, true}, {400, 0, true}, {400, 100, true}, {100, 100, true},
-                      {100, 700, true}, {0, 700, true}}}),
-        SimpleGlyph({{{250, 0, true}, {500, 0, false}, {500, 350, true}, {500, 700, false},
-                      {250, 700, true}, {0, 700, false}, {0, 350, true}, {0, 0, false}},
+        SimpleGlyph({{{0, 0, true},
+                      {400, 0, true},
+                      {400, 100, true},
+                      {100, 100, true},
+                      {100, 700, true},
+                      {0, 700, true}}}),
+        SimpleGlyph({{{250, 0, true},
+                      {500, 0, false},
+                      {500, 350, true},
+                      {500, 700, false},
+                      {250, 700, true},
+                      {0, 700, false},
+                      {0, 350, true},
+                      {0, 0, false}},
                      {{100, 100, false}, {100, 600, false}, {400, 600, false}, {400, 100, false}}}),
-        SimpleGlyph({{{100, 500, true}, {250, 700, false}, {400, 500, true}, {280, 300, true},
-                      {280, 200, true}, {220, 200, true}, {220, 330, true}, {330, 500, true},
+        SimpleGlyph({{{100, 500, true},
+                      {250, 700, false},
+                      {400, 500, true},
+                      {280, 300, true},
+                      {280, 200, true},
+                      {220, 200, true},
+                      {220, 330, true},
+                      {330, 500, true},
                       {170, 500, true}},
                      {{220, 0, true}, {280, 0, true}, {280, 80, true}, {220, 80, true}}}),
-        SimpleGlyph({{{0, 700, true}, {100, 700, true}, {250, 150, true}, {400, 700, true},
-                      {500, 700, true}, {300, 0, true}, {200, 0, true}}}),
+        SimpleGlyph({{{0, 700, true},
+                      {100, 700, true},
+                      {250, 150, true},
+                      {400, 700, true},
+                      {500, 700, true},
+                      {300, 0, true},
+                      {200, 0, true}}}),
         SimpleGlyph({{{200, 0, true}, {300, 0, true}, {300, 100, true}, {200, 100, true}}}),
         [] {
             // 'Ä': 'A' at word offsets, then two dots at byte offsets, one scaled, one scaled
@@ -172,7 +193,7 @@ inline std::string TinyFont(TinyFontOptions options = {}) {
             g.U16(7);
             g.U8(static_cast<unsigned>(-80) & 0xFF);
             g.U8(100);
-            g.S16(0x3000);  // 0.75
+            g.S16(0x3000);       // 0.75
             g.U16(2 | 64 | 32);  // bytes, an x and a y scale, more
             g.U16(7);
             g.U8(80);
@@ -267,8 +288,8 @@ inline std::string TinyFont(TinyFontOptions options = {}) {
             std::vector<unsigned> ids;  // indexed through the range offset when not empty
         };
         const std::vector<Segment> segments = {
-            {32, 32, 1 - 32, {}}, {46, 46, 7 - 46, {}},       {63, 63, 5 - 63, {}},
-            {65, 65, 2 - 65, {}}, {76, 79, 0, {3, 0, 0, 4}}, {86, 86, 6 - 86, {}},
+            {32, 32, 1 - 32, {}},    {46, 46, 7 - 46, {}},      {63, 63, 5 - 63, {}},
+            {65, 65, 2 - 65, {}},    {76, 79, 0, {3, 0, 0, 4}}, {86, 86, 6 - 86, {}},
             {196, 196, 8 - 196, {}}, {0xFFFF, 0xFFFF, 1, {}},
         };
         const unsigned n = static_cast<unsigned>(segments.size());
@@ -303,9 +324,9 @@ inline std::string TinyFont(TinyFontOptions options = {}) {
     } else {
         cmap.U16(10);
         cmap.U32(12);
-        const std::vector<std::vector<unsigned>> groups = {
-            {32, 32, 1}, {46, 46, 7}, {63, 63, 5}, {65, 65, 2}, {76, 76, 3}, {79, 79, 4},
-            {86, 86, 6}, {196, 196, 8}};
+        const std::vector<std::vector<unsigned>> groups = {{32, 32, 1}, {46, 46, 7},  {63, 63, 5},
+                                                           {65, 65, 2}, {76, 76, 3},  {79, 79, 4},
+                                                           {86, 86, 6}, {196, 196, 8}};
         map.U16(12);
         map.U16(0);
         map.U32(16 + 12 * static_cast<std::uint32_t>(groups.size()));

@@ -296,10 +296,10 @@ private:
         current_.emplace(*world_);
         engine::InstallEngineSystems(*world_);
         world_->SetPrefs(store_);
-        GameEvent::SetRaiseObserver(*world_, [this](const GameEvent& channel,
-                                                    const TVariable* payload) {
-            Note("raise " + channel.name() + (payload ? " " + PayloadText(*payload) : ""));
-        });
+        GameEvent::SetRaiseObserver(
+            *world_, [this](const GameEvent& channel, const TVariable* payload) {
+                Note("raise " + channel.name() + (payload ? " " + PayloadText(*payload) : ""));
+            });
     }
     void EndWorld() {
         current_.reset();

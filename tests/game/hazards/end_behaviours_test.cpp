@@ -17,9 +17,9 @@ namespace {
 struct FinishCase {
     int bones;
     float y;
-    int frames;     // the rise: 0.5 s or 2 s
-    int confetti;   // active entry, -1 none
-    bool played;    // its particle system started
+    int frames;    // the rise: 0.5 s or 2 s
+    int confetti;  // active entry, -1 none
+    bool played;   // its particle system started
     const char* why;
 };
 

@@ -142,7 +142,9 @@ protected:
         return PlaceSized(tag, at, glm::vec3(2.0f), body);
     }
     /// A hand's volume: wide enough to keep the dog inside while the hand holds it at 3.2.
-    engine::GameObject& PlaceHand() { return PlaceSized("Hand", Pos(rig.collider), {12.0f, 2.0f, 2.0f}); }
+    engine::GameObject& PlaceHand() {
+        return PlaceSized("Hand", Pos(rig.collider), {12.0f, 2.0f, 2.0f});
+    }
     engine::GameObject& PlaceSized(const std::string& tag, glm::vec3 at, glm::vec3 size,
                                    bool body = false) {
         engine::GameObject& o = world->CreateObject(tag);

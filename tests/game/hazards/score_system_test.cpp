@@ -13,7 +13,8 @@ TEST_F(ScoreTest, ATunnelAndABoneGiveTwoPointsAndTwoHearts) {
     StepPhysics();
     EXPECT_EQ(score->_score, 2);
     EXPECT_EQ(label->text, "2");
-    EXPECT_EQ(canvas->gameObject().children().size(), 3u + 2u) << "icon, target, label and 2 hearts";
+    EXPECT_EQ(canvas->gameObject().children().size(), 3u + 2u)
+        << "icon, target, label and 2 hearts";
     Step(15);
     EXPECT_FLOAT_EQ(heartIcon->transform().localScale().x, 0.55f);
     Step(15);

@@ -15,7 +15,8 @@ class SdkTest : public HazardRigTest {
 protected:
     SdkTest() {
         sdk::SetAnalyticsQueue(*world, &queue);
-        sdk::SetAnalyticsObserver(*world, [this](const sdk::AnalyticsEvent& e) { seen.push_back(e); });
+        sdk::SetAnalyticsObserver(*world,
+                                  [this](const sdk::AnalyticsEvent& e) { seen.push_back(e); });
         auto* gm = Quorrin::Managers::GameManager::Instance();
         onLoad = &world->CreateAsset<GameEventGeneric>("test/OnLoad");
         gm->OnLoad = onLoad;
@@ -50,14 +51,16 @@ TEST_F(SdkTest, AttemptsCountUpOnALevelAndStartAgainAfterAWin) {
     Load(5);
     channels["OnPlay"]->Raise();
     const std::vector<sdk::AnalyticsEvent> expected = {
-        {"level_start", 4, 1}, {"level_fail", 4, 1},     {"level_start", 4, 2},
-        {"level_fail", 4, 2},  {"level_start", 4, 3},    {"level_complete", 4, 3},
+        {"level_start", 4, 1}, {"level_fail", 4, 1},  {"level_start", 4, 2},
+        {"level_fail", 4, 2},  {"level_start", 4, 3}, {"level_complete", 4, 3},
         {"level_start", 5, 1},
     };
     // The game start was reported when the controller was made, before the observer saw these.
     ASSERT_EQ(queue.events().size(), expected.size() + 1);
-    EXPECT_EQ(queue.events().front(), (sdk::AnalyticsEvent{"game_start", std::nullopt, std::nullopt}));
-    EXPECT_EQ(std::vector<sdk::AnalyticsEvent>(queue.events().begin() + 1, queue.events().end()), expected);
+    EXPECT_EQ(queue.events().front(),
+              (sdk::AnalyticsEvent{"game_start", std::nullopt, std::nullopt}));
+    EXPECT_EQ(std::vector<sdk::AnalyticsEvent>(queue.events().begin() + 1, queue.events().end()),
+              expected);
     EXPECT_EQ(std::vector<sdk::AnalyticsEvent>(seen.begin() + 1, seen.end()), expected);
 }
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
-#include <limits>
 
 #include "dog_rig.h"
 
@@ -195,8 +195,9 @@ TEST_F(PlayerSwerveTest, FrameRateIndependentDragTravelsAlikeAtEveryFrameRate) {
             }
             Release();
             Step();
-            const float fraction = independent ? kSmoothness / 60.0f
-                                               : std::min(1.0f, static_cast<float>(dt) * kSmoothness);
+            const float fraction = independent
+                                       ? kSmoothness / 60.0f
+                                       : std::min(1.0f, static_cast<float>(dt) * kSmoothness);
             EXPECT_NEAR(kSpeed * kDrag / 1080.0f * fraction, X(rig.backRig), 1e-4f);
         }
     }

@@ -54,7 +54,9 @@ struct Screen {
     int height;  // logical pixels; the width is always 1080
     const char* name;
 };
-void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
+void PrintTo(const Screen& screen, std::ostream* os) {
+    *os << screen.name;
+}
 const Screen kScreens[] = {{1920, "phone 9:16"}, {2340, "tall phone 9:19.5"}, {1440, "tablet 3:4"}};
 
 /// The world corners of a renderer's mesh bounds (rest bounds for a skinned mesh).
@@ -92,7 +94,6 @@ std::vector<engine::Renderer*> Renderers(engine::GameObject& object) {
 
 class GameSceneCameraTest : public ShippedGameScene<::testing::TestWithParam<Screen>> {
 protected:
-
     /// The most bones any shipped level lays on its track: the longest body a run can reach.
     int MostBonesOfAnyLevel() {
         int most = 0;

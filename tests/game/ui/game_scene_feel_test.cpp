@@ -193,7 +193,8 @@ TEST_F(GameSceneFeelTest, TheFeelSettingsSurviveARestart) {
         {"Canvas/Pause Panel/Settings/Shake", FeelSetting::Shake, "Shake off"},
     };
     driver->Step(2);
-    for (const auto& row : rows) EXPECT_TRUE(feel_settings::IsOn(*world, row.setting)) << row.button;
+    for (const auto& row : rows)
+        EXPECT_TRUE(feel_settings::IsOn(*world, row.setting)) << row.button;
     Tap("Canvas/Pause");
     for (const auto& row : rows) Tap(row.button);
     Tap("Canvas/Pause Panel/Resume");
@@ -210,7 +211,8 @@ TEST_F(GameSceneFeelTest, TheFeelSettingsSurviveARestart) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.button);
         EXPECT_EQ(prefs.Get(feel_settings::PrefsKey(row.setting)), std::optional<std::string>("0"));
-        EXPECT_EQ(Must(std::string(row.button) + "/Face").GetComponent<engine::Label>()->text, row.offText);
+        EXPECT_EQ(Must(std::string(row.button) + "/Face").GetComponent<engine::Label>()->text,
+                  row.offText);
     }
 
     // And on again, for good.
@@ -219,7 +221,8 @@ TEST_F(GameSceneFeelTest, TheFeelSettingsSurviveARestart) {
     Tap("Canvas/Pause Panel/Resume");
     Restart();
     driver->Step(2);
-    for (const auto& row : rows) EXPECT_TRUE(feel_settings::IsOn(*world, row.setting)) << row.button;
+    for (const auto& row : rows)
+        EXPECT_TRUE(feel_settings::IsOn(*world, row.setting)) << row.button;
 }
 
 }  // namespace

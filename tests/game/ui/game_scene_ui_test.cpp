@@ -27,11 +27,11 @@
 #include "game/ui/finish_placer.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/result_panels.h"
-#include "tests/game/ui/shipped_game_scene.h"
 #include "template/core/game_data.h"
 #include "template/events/game_event.h"
 #include "template/managers/level_manager.h"
 #include "template/register.h"
+#include "tests/game/ui/shipped_game_scene.h"
 
 #ifndef DOGRUN_CONTENT_DIR
 #error "DOGRUN_CONTENT_DIR names the shipped content folder"
@@ -58,7 +58,6 @@ protected:
         driver->PointerUp();
         driver->Step();
     }
-
 };
 
 TEST_F(GameSceneUiTest, TheDogsUiReferencesNameTheCanvasPieces) {

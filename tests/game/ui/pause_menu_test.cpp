@@ -11,8 +11,8 @@
 #include "engine/ui/ui_rect.h"
 #include "game/player/game_settings.h"
 #include "game/ui/pause_menu.h"
-#include "tests/game/ui/shipped_game_scene.h"
 #include "template/core/game_data.h"
+#include "tests/game/ui/shipped_game_scene.h"
 
 namespace pause_menu_test {
 namespace {

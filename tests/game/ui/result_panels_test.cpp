@@ -203,7 +203,6 @@ TEST_F(ResultPanelsTest, ThePanelButtonLoadsTheNextRoundWhenReleased) {
     }
 }
 
-
 /// The panels with the round's result in hearts and track: a finish of 10 markers, its
 /// tower, the bank, a progress bar from z 0 to a finish at z 100, the dog's hits, the HUD's
 /// bank counter and a label for each line.
@@ -230,7 +229,8 @@ protected:
             engine::GameObject& finish = w.CreateObject("Finish");
             finish.transform().SetPosition({0.0f, 0.0f, 100.0f});
             eb = finish.AddComponent<EndBehaviours>();
-            for (int i = 0; i < 10; ++i) eb->pointPositions.emplace_back(&w.CreateObject("Point", &finish));
+            for (int i = 0; i < 10; ++i)
+                eb->pointPositions.emplace_back(&w.CreateObject("Point", &finish));
             auto* tower = finish.AddComponent<TowerMarkers>();
             tower->_eb = engine::Ref<EndBehaviours>(eb);
             engine::GameObject& bar = w.CreateObject("Progress");
@@ -240,7 +240,8 @@ protected:
             engine::GameObject& canvas = w.CreateObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
             auto label = [&w, &canvas](const char* name) {
-                return engine::Ref<engine::Label>(w.CreateObject(name, &canvas).AddComponent<engine::Label>());
+                return engine::Ref<engine::Label>(
+                    w.CreateObject(name, &canvas).AddComponent<engine::Label>());
             };
             engine::GameObject& hud = w.CreateObject("HUD Bank", &canvas);
             hudLabel = hud.AddComponent<engine::Label>();
@@ -273,7 +274,9 @@ protected:
         });
     }
 
-    std::string Text(const engine::Ref<engine::Label>& label) const { return label ? label->text : "?"; }
+    std::string Text(const engine::Ref<engine::Label>& label) const {
+        return label ? label->text : "?";
+    }
 
     GameSettings* settings = nullptr;
     engine::GameObject* dog = nullptr;
@@ -323,8 +326,10 @@ TEST_F(ResultDetailsTest, TheLosePanelSaysWhatEndedTheRunHowFarItGotAndTheBest) 
         const char* shownBest;
         bool stored;
     } rows[] = {
-        {"beaten: the new best is stored", CharacterState::Lose, 40.0f, 20, "", "40% of the track", "Best 40%", true},
-        {"not beaten: the old best stands", CharacterState::Lose, 40.0f, 55, "", "40% of the track", "Best 55%", false},
+        {"beaten: the new best is stored", CharacterState::Lose, 40.0f, 20, "", "40% of the track",
+         "Best 40%", true},
+        {"not beaten: the old best stands", CharacterState::Lose, 40.0f, 55, "", "40% of the track",
+         "Best 55%", false},
         {"no best yet, lost at the tower", CharacterState::End, 100.0f, std::nullopt,
          "Reached the tower with no bones", "100% of the track", "Best 100%", true},
     };
@@ -346,7 +351,8 @@ TEST_F(ResultDetailsTest, TheLosePanelSaysWhatEndedTheRunHowFarItGotAndTheBest) 
         EXPECT_EQ(Text(panels->progressText), row.share);
         EXPECT_EQ(Text(panels->bestText), row.shownBest);
         EXPECT_EQ(prefs.writes.size(), row.stored ? 1u : 0u);
-        EXPECT_NE(Stored().find(R"("name":"Hearts","type":2,"bool":false,"float":0.0,"int":7)"), std::string::npos)
+        EXPECT_NE(Stored().find(R"("name":"Hearts","type":2,"bool":false,"float":0.0,"int":7)"),
+                  std::string::npos)
             << "a loss banks nothing: " << Stored();
     }
 }

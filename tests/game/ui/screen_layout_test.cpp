@@ -102,7 +102,8 @@ protected:
             if (label->alignment == engine::TextAlignment::Left) left = r.min.x;
             if (label->alignment == engine::TextAlignment::Right) left = r.max.x - width;
             float bottom = r.center().y - size / 2;
-            if (label->verticalAlignment == engine::TextVerticalAlignment::Top) bottom = r.max.y - size;
+            if (label->verticalAlignment == engine::TextVerticalAlignment::Top)
+                bottom = r.max.y - size;
             if (label->verticalAlignment == engine::TextVerticalAlignment::Bottom) bottom = r.min.y;
             // The ink: a line's glyphs fill about 3/4 of the line height.
             const engine::ScreenRect box{{left, bottom + 0.125f * size},

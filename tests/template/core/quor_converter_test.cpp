@@ -19,7 +19,6 @@
 namespace template_utility_test {
 namespace {
 
-
 std::uint32_t Bits(float f) {
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
@@ -86,9 +85,9 @@ TEST_F(QuorConverterTest, APieceThatIsNotANumberThrowsAFormatError) {
 
 TEST_F(QuorConverterTest, AnExponentWithAPlusDoesNotReadBack) {
     // Large values are written in exponent form, whose "+" the split cuts apart.
-    for (const glm::vec2 value : {glm::vec2(1e10f, 0.0f), glm::vec2(0.0f, 1e10f),
-                                  glm::vec2(1e6f, 2.0f),
-                                  glm::vec2(std::numeric_limits<float>::max(), 1.0f)}) {
+    for (const glm::vec2 value :
+         {glm::vec2(1e10f, 0.0f), glm::vec2(0.0f, 1e10f), glm::vec2(1e6f, 2.0f),
+          glm::vec2(std::numeric_limits<float>::max(), 1.0f)}) {
         const std::string text = QuorConverter::Vector2ToString(value);
         SCOPED_TRACE(text);
         EXPECT_NE(text.find("e+"), std::string::npos);
@@ -101,8 +100,8 @@ TEST(QuorConverter, NegativeAbsSetsTheSignBit) {
         float value, expected;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{3.0f, -3.0f},   {-3.0f, -3.0f}, {0.0f, -0.0f},
-                          {-0.0f, -0.0f},  {inf, -inf},    {1e-45f, -1e-45f}};
+    const Case cases[] = {{3.0f, -3.0f},  {-3.0f, -3.0f}, {0.0f, -0.0f},
+                          {-0.0f, -0.0f}, {inf, -inf},    {1e-45f, -1e-45f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(Bits(QuorConverter::NegativeAbs(c.value)), Bits(c.expected));
@@ -116,10 +115,8 @@ TEST(QuorConverter, GetPercentage01IsUnclampedAndUnchecked) {
         float current, min, max, expected;
     };
     const Case cases[] = {
-        {"the middle", 15, 10, 20, 0.5f},
-        {"above the range", 25, 10, 20, 1.5f},
-        {"below the range", 5, 10, 20, -0.5f},
-        {"at the minimum", 10, 10, 20, 0.0f},
+        {"the middle", 15, 10, 20, 0.5f},       {"above the range", 25, 10, 20, 1.5f},
+        {"below the range", 5, 10, 20, -0.5f},  {"at the minimum", 10, 10, 20, 0.0f},
         {"a reversed range", 15, 20, 10, 0.5f},
     };
     for (const Case& c : cases) {

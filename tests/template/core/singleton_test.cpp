@@ -165,8 +165,8 @@ TEST_F(SingletonTest, TwoWorldsSideBySideKeepTheirOwnManagersAndObservers) {
     Step(2);
     engine::HeadlessDriver(other).Step(2);
 
-    EXPECT_THAT(JournalOf("Asker"), ElementsAre("0 scene load: Asker found A",
-                                                "0 scene load: Asker found B"));
+    EXPECT_THAT(JournalOf("Asker"),
+                ElementsAre("0 scene load: Asker found A", "0 scene load: Asker found B"));
     EXPECT_EQ(ProbeManager::Instance(), a) << "the test's world is current here";
     {
         engine::World::Scope current(other);

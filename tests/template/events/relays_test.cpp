@@ -110,13 +110,16 @@ TEST_F(RelaysTest, EachRelayAnswersItsOwnChannelOnly) {
     const Case cases[] = {
         {"OnVideo reaches nobody", [&] { OnVideo->Raise(); }, {}},
         {"OnAwake", [&] { OnAwake->Raise(); }, {"OnAwakeEvent", "All.ResponseAwake"}},
-        {"OnLoad passes its payload on", [&] { OnLoad->Raise(coins); },
+        {"OnLoad passes its payload on",
+         [&] { OnLoad->Raise(coins); },
          {"OnLoadEvent Coins=2.5", "All.ResponseLoad Coins=2.5"}},
         {"OnLoad without a payload reaches no load hook", [&] { OnLoad->Raise(); }, {}},
-        {"OnLoadComplete passes its payload on", [&] { OnLoadComplete->Raise(coins); },
+        {"OnLoadComplete passes its payload on",
+         [&] { OnLoadComplete->Raise(coins); },
          {"OnLoadCompleteEvent Coins=2.5", "All.ResponseLoadComplete Coins=2.5"}},
         {"OnLoadComplete without a payload reaches no load hook",
-         [&] { OnLoadComplete->Raise(); }, {}},
+         [&] { OnLoadComplete->Raise(); },
+         {}},
         {"OnStart", [&] { OnStart->Raise(); }, {"OnStartEvent", "All.ResponseStart"}},
         {"OnPlay", [&] { OnPlay->Raise(); }, {"OnPlayEvent", "All.ResponsePlay"}},
         {"OnWin", [&] { OnWin->Raise(); }, {"OnWinEvent", "All.ResponseWin"}},
@@ -159,9 +162,9 @@ TEST_F(RelaysTest, AStartRelayEnabledDuringPlayAnswersAtOnceAndAtTheNextOnStart)
     At(9, [&] { late->gameObject().SetActive(false); });
     At(10, [&] { late->gameObject().SetActive(true); });
     StepThrough(11);
-    EXPECT_THAT(Answers(), ElementsAre("3 end of frame: present", "6 update: late",
-                                       "8 update: present", "8 update: early", "8 update: late",
-                                       "10 update: late"));
+    EXPECT_THAT(Answers(),
+                ElementsAre("3 end of frame: present", "6 update: late", "8 update: present",
+                            "8 update: early", "8 update: late", "10 update: late"));
 }
 
 TEST_F(RelaysTest, AllTemplateEventsListenerFollowsAWholeRoundWithEachRaisesPayload) {
@@ -174,16 +177,16 @@ TEST_F(RelaysTest, AllTemplateEventsListenerFollowsAWholeRoundWithEachRaisesPayl
     At(80, [&] { manager->ResetGame(); });
     At(83, [&] { OnVideo->Raise(); });
     StepThrough(84);
-    EXPECT_THAT(Answers(),
-                ElementsAre("1 start: All.ResponseAwake",
-                            "1 end of frame: All.ResponseLoad Level=1",
-                            "2 end of frame: All.ResponseLoadComplete Level=1",
-                            "3 end of frame: All.ResponseStart", "5 update: All.ResponsePlay",
-                            "6 update: All.ResponseWin", "78 routines: All.ResponseEnd",
-                            "80 update: All.ResponseReset", "80 update: All.ResponseAwake",
-                            "80 end of frame: All.ResponseLoad Level=2",
-                            "81 end of frame: All.ResponseLoadComplete Level=2",
-                            "82 end of frame: All.ResponseStart"));
+    EXPECT_THAT(
+        Answers(),
+        ElementsAre("1 start: All.ResponseAwake", "1 end of frame: All.ResponseLoad Level=1",
+                    "2 end of frame: All.ResponseLoadComplete Level=1",
+                    "3 end of frame: All.ResponseStart", "5 update: All.ResponsePlay",
+                    "6 update: All.ResponseWin", "78 routines: All.ResponseEnd",
+                    "80 update: All.ResponseReset", "80 update: All.ResponseAwake",
+                    "80 end of frame: All.ResponseLoad Level=2",
+                    "81 end of frame: All.ResponseLoadComplete Level=2",
+                    "82 end of frame: All.ResponseStart"));
 }
 
 /// Counts the calls that reach it, by list name.

@@ -19,8 +19,8 @@ using Quorrin::Inputs::InputTap;
 TEST(InputTap, EachModeReportsThePointerPositionAtItsOwnMoments) {
     // Two gestures: press 1, move 2, held 3, released at another point 4; press 7, released 8.
     const std::vector<engine::PointerScriptEvent> script = {
-        Down(1, {321, 654}),  Move(2, {300.5f, 123}), Up(4, {777, 1234}),
-        Down(7, {12.25f, 34}), Up(8, {12.25f, 34})};
+        Down(1, {321, 654}), Move(2, {300.5f, 123}), Up(4, {777, 1234}), Down(7, {12.25f, 34}),
+        Up(8, {12.25f, 34})};
     struct Case {
         const char* reason;
         bool isHold;
@@ -29,14 +29,24 @@ TEST(InputTap, EachModeReportsThePointerPositionAtItsOwnMoments) {
         const char* pressed;  // after each frame, frame 1 first
     };
     const Case cases[] = {
-        {"press mode: once per press, however long it is held", false, false,
-         {{1, "321+654"}, {7, "12.25+34"}}, "000000000"},
-        {"release mode: once per release, where the pointer was let go", false, true,
-         {{4, "777+1234"}, {8, "12.25+34"}}, "000000000"},
+        {"press mode: once per press, however long it is held",
+         false,
+         false,
+         {{1, "321+654"}, {7, "12.25+34"}},
+         "000000000"},
+        {"release mode: once per release, where the pointer was let go",
+         false,
+         true,
+         {{4, "777+1234"}, {8, "12.25+34"}},
+         "000000000"},
         {"hold mode: every held frame from the press frame on, never the release frame",
-         true, false, {{1, "321+654"}, {2, "300.5+123"}, {3, "300.5+123"}, {7, "12.25+34"}},
+         true,
+         false,
+         {{1, "321+654"}, {2, "300.5+123"}, {3, "300.5+123"}, {7, "12.25+34"}},
          "111111111"},
-        {"hold mode ignores initializeOnUp", true, true,
+        {"hold mode ignores initializeOnUp",
+         true,
+         true,
          {{1, "321+654"}, {2, "300.5+123"}, {3, "300.5+123"}, {7, "12.25+34"}},
          "111111111"},
     };

@@ -70,8 +70,8 @@ inline std::vector<engine::PointerScriptEvent> Drag(std::uint64_t first, glm::ve
                                                     glm::vec2 step, int frames) {
     std::vector<engine::PointerScriptEvent> out;
     for (int i = 1; i <= frames; ++i) {
-        out.push_back(Move(first + static_cast<std::uint64_t>(i - 1),
-                           from + step * static_cast<float>(i)));
+        out.push_back(
+            Move(first + static_cast<std::uint64_t>(i - 1), from + step * static_cast<float>(i)));
     }
     return out;
 }

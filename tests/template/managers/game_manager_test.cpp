@@ -179,7 +179,8 @@ TEST_F(GameManagerTest, WithoutGameDataTheEntryPointsDoNothingAfterOneError) {
     });
     StepThrough(100);
     EXPECT_THAT(journal, ElementsAre("2 update: raise OnWin", "2 update: raise OnLose"));
-    EXPECT_THAT(Errors(), ElementsAre("GameManager on \"GameManager\" (GameManager) has no gameData"));
+    EXPECT_THAT(Errors(),
+                ElementsAre("GameManager on \"GameManager\" (GameManager) has no gameData"));
     EXPECT_EQ(Stored(), "") << "no record to store";
 }
 

@@ -275,7 +275,8 @@ TEST_P(UnreadableRecord, IsKeptAsideAndTheGameStartsAsOnAFirstRun) {
     ASSERT_FALSE(errors.empty());
     EXPECT_THAT(errors[0], HasSubstr("\"DogRunSave\""));
     EXPECT_THAT(errors[0], HasSubstr("unreadable"));
-    const std::vector<std::string> backups = prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
+    const std::vector<std::string> backups =
+        prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_THAT(backups[0], MatchesRegex("DogRunSave\\.corrupt-[0-9]{8}T[0-9]{6}Z"));
     EXPECT_EQ(prefs.Get(backups[0]), text);
@@ -368,10 +369,12 @@ TEST_F(SaveManagerRun, KeepsTheLastThreeUnreadableRecordsAndLeavesOlderBackupsAl
         EXPECT_EQ(Stored(), kFirstRunText);
     }
     // Within one second the backups are numbered; a stamp sorts before its numbered ones.
-    const std::vector<std::string> backups = prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
+    const std::vector<std::string> backups =
+        prefs.Keys(SaveManager::BackupPrefix(kSaveKey)).value();
     std::vector<std::string> kept;
     for (const std::string& key : backups) kept.push_back(prefs.Get(key).value_or("?"));
-    EXPECT_THAT(kept, ElementsAre("broken 3", "broken 4", "broken 5")) << ::testing::PrintToString(backups);
+    EXPECT_THAT(kept, ElementsAre("broken 3", "broken 4", "broken 5"))
+        << ::testing::PrintToString(backups);
     EXPECT_EQ(prefs.Get(std::string(kSaveKey) + ".corrupt"), "from an older game");
 }
 

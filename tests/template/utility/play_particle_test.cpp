@@ -133,11 +133,9 @@ TEST_F(PlayParticleTest, PlacesTheInstanceAtTheSpawnPointWhenItSpawns) {
         {"the spawn point's own orientation", true, nullptr, Source::SpawnPoint},
         {"the orientation of spawnedRotation", false, nullptr, Source::TurnPoint},
         {"the flag counts as it was at the call (false, then true)", false,
-         [this] { particle->useTransformRotation = true; },
-         Source::TurnPoint},
+         [this] { particle->useTransformRotation = true; }, Source::TurnPoint},
         {"the flag counts as it was at the call (true, then false)", true,
-         [this] { particle->useTransformRotation = false; },
-         Source::SpawnPoint},
+         [this] { particle->useTransformRotation = false; }, Source::SpawnPoint},
         {"the spawn point moved and turned during the delay", true,
          [this] {
              spawnPoint->transform().SetLocalPosition({-3, 2, 8});
@@ -150,7 +148,9 @@ TEST_F(PlayParticleTest, PlacesTheInstanceAtTheSpawnPointWhenItSpawns) {
          },
          Source::TurnPoint},
         {"the turn point turned during the delay", false,
-         [this] { turnPoint->transform().SetLocalEulerAngles({0, 0, 45}); },
+         [this] {
+             turnPoint->transform().SetLocalEulerAngles({0, 0, 45});
+         },
          Source::TurnPoint},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,8 @@ TEST_F(PlayParticleTest, PlacesTheInstanceAtTheSpawnPointWhenItSpawns) {
         ASSERT_EQ(spawned.size(), 1u);
         const engine::GameObject& instance = *spawned[0];
         EXPECT_EQ(instance.parent(), nullptr);
-        EXPECT_TRUE(SamePosition(instance.transform().position(),
-                                 spawnPoint->transform().position()));
+        EXPECT_TRUE(
+            SamePosition(instance.transform().position(), spawnPoint->transform().position()));
         const engine::GameObject* source =
             c.orientation == Source::SpawnPoint ? spawnPoint : turnPoint;
         const engine::GameObject* other =
@@ -283,8 +283,7 @@ TEST_F(PlayParticleTest, AMissingSpawnTransformLogsAnErrorAndSpawnsNothing) {
         bool spawns;
     };
     const Case cases[] = {
-        {"no spawn transform", true, 5, [this] { particle->spawnedTransform = nullptr; },
-         false},
+        {"no spawn transform", true, 5, [this] { particle->spawnedTransform = nullptr; }, false},
         {"the spawn transform cleared during the delay", true, 20,
          [this] { particle->spawnedTransform = nullptr; }, false},
         {"the spawn transform destroyed during the delay", true, 20,
@@ -296,8 +295,8 @@ TEST_F(PlayParticleTest, AMissingSpawnTransformLogsAnErrorAndSpawnsNothing) {
         // The source is chosen at the call: the object then in spawnedRotation turns it.
         {"spawnedRotation cleared after the call", false, 20,
          [this] { particle->spawnedRotation = nullptr; }, true},
-        {"no spawnedRotation does not matter while the spawn point turns the instance", true,
-         5, [this] { particle->spawnedRotation = nullptr; }, true},
+        {"no spawnedRotation does not matter while the spawn point turns the instance", true, 5,
+         [this] { particle->spawnedRotation = nullptr; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -26,9 +26,9 @@ TEST(RandomNames, TablesHoldTheListedEntries) {
         std::size_t index;
         const char* name;
     };
-    for (const Entry& e : {Entry{0, "Dog"}, Entry{1, "Puppy"}, Entry{9, "Tropical fish"},
-                           Entry{35, "Bald eagle"}, Entry{42, "Black bird"},
-                           Entry{47, "Woodpecker"}}) {
+    for (const Entry& e :
+         {Entry{0, "Dog"}, Entry{1, "Puppy"}, Entry{9, "Tropical fish"}, Entry{35, "Bald eagle"},
+          Entry{42, "Black bird"}, Entry{47, "Woodpecker"}}) {
         SCOPED_TRACE(e.name);
         EXPECT_EQ(RandomNames::animalNames[e.index], e.name);
     }
@@ -87,8 +87,8 @@ TEST(RandomNames, AnimalDrawsFollowTheTable) {
     // 45 draws per place; the bounds allow more than ten).
     EXPECT_EQ(counts.size(), listed.size());
     for (const std::string& name : listed) {
-        const auto places = std::count(RandomNames::animalNames.begin(),
-                                       RandomNames::animalNames.end(), name);
+        const auto places =
+            std::count(RandomNames::animalNames.begin(), RandomNames::animalNames.end(), name);
         SCOPED_TRACE(name);
         EXPECT_NEAR(counts[name], 2000 * places, 500 * places);
     }

@@ -35,12 +35,10 @@ protected:
 class GoToGameSceneTest : public template_test::TemplateTest {
 protected:
     GoToGameSceneTest() {
-        world().RegisterScene(0, "Title", [this](engine::World& w) {
-            titleSwitch = Build(w, "Title", "title");
-        });
-        world().RegisterScene(1, "Game", [this](engine::World& w) {
-            gameSwitch = Build(w, "Game", "game");
-        });
+        world().RegisterScene(
+            0, "Title", [this](engine::World& w) { titleSwitch = Build(w, "Title", "title"); });
+        world().RegisterScene(1, "Game",
+                              [this](engine::World& w) { gameSwitch = Build(w, "Game", "game"); });
     }
 
     GoToGameScene* Build(engine::World& w, const std::string& name, const std::string& label) {
@@ -96,8 +94,8 @@ TEST_F(GoToGameSceneTest, CalledFromTheGameSceneReloadsItFromScratch) {
     StepThrough(7);
 
     EXPECT_THAT(Lifecycle(), ElementsAre("0 scene load: game.Awake", "1 start: game.Start",
-                                         "5 scene load: game.OnDestroy",
-                                         "5 scene load: game.Awake", "6 start: game.Start"));
+                                         "5 scene load: game.OnDestroy", "5 scene load: game.Awake",
+                                         "6 start: game.Start"));
     EXPECT_FALSE(first);
     ASSERT_NE(gameProbe, nullptr);
     EXPECT_EQ(gameProbe->value, 7);
