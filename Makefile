@@ -27,7 +27,7 @@ playtest: setup
 	cmake --build --preset release -j $(JOBS) --target dogrun
 	JOBS=$(JOBS) bash scripts/playtest.sh
 
-test: setup test-release test-web test-asan test-fuzz
+test: setup format-check test-release test-web test-asan test-fuzz
 	@echo "make test: all stages passed"
 
 test-release:
