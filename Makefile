@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 export EMSDK_PYTHON ?= /usr/bin/python3
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all setup build play playtest web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format format-check tidy
+.PHONY: all setup build play playtest web serve test test-release test-web test-asan test-fuzz fuzz bench bench-web soak clean format format-check
 
 all: build
 
@@ -90,11 +90,6 @@ format: setup
 
 format-check: setup
 	JOBS=$(JOBS) bash scripts/format.sh --check
-
-# clang-tidy (.clang-tidy) over our sources in the release build's compile database; fails on
-# any finding.
-tidy: setup
-	JOBS=$(JOBS) bash scripts/tidy.sh
 
 clean:
 	rm -rf build

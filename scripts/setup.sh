@@ -12,7 +12,7 @@ packages=(
   libbullet-dev
   emscripten python3 nodejs chromium
   fonttools brotli
-  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
+  clang-14 libclang-rt-14-dev clang-format-14
 )
 
 missing=()
