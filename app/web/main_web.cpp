@@ -44,21 +44,27 @@ constexpr int kVibrateMs = 40;
 constexpr int kPickupVibrateMs = 12;
 
 // Tells the page that the game draws (the first frame is on the canvas) or that it stopped.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_page_first_frame, (), {
     if (window.dogrunPage && window.dogrunPage.firstFrame) window.dogrunPage.firstFrame();
 });
+// clang-format on
 // Tells the page that the picture is gone (the WebGL context was lost) or back.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_page_context_lost, (int lost), {
-    if (window.dogrunPage && window.dogrunPage.contextLost)
-        window.dogrunPage.contextLost(lost != = 0);
+    if (window.dogrunPage && window.dogrunPage.contextLost) window.dogrunPage.contextLost(lost !== 0);
 });
+// clang-format on
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_page_failed, (const char* message), {
     var text = UTF8ToString(message);
-    if (window.dogrunPage && window.dogrunPage.failed)
-        window.dogrunPage.failed(text);
-    else
-        console.error(text);
+    if (window.dogrunPage && window.dogrunPage.failed) window.dogrunPage.failed(text);
+    else console.error(text);
 });
+// clang-format on
 
 struct App {
     engine::LocalStoragePrefStore prefs;

@@ -22,13 +22,14 @@ namespace {
 // chunks of mixed frames (interleaved) that the page's thread mixes when the worklet asks,
 // keeping about 64 ms queued; else, or when the worklet cannot start, a script processor
 // copies the mixed frames into its two channels on the page's thread.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
-    var audio = {context : null, processor : null, node : null, path : "", failed : false};
+    var audio = {context: null, processor: null, node: null, path: "", failed: false};
     window.dogrunAudio = audio;
     var chunkFrames = 1024;
     // The worklet's side, as text: a module of its own made from a Blob.
-    var worklet =
-        "class DogrunMixer extends AudioWorkletProcessor {" +
+    var worklet = "class DogrunMixer extends AudioWorkletProcessor {" +
         "constructor() { super(); this.chunks = []; this.at = 0; this.queued = 0; this.asked = false;" +
         "  this.port.onmessage = (e) => { this.chunks.push(e.data); this.queued += e.data.length / 2;" +
         "    this.asked = false; this.ask(); }; this.ask(); }" +
@@ -39,7 +40,8 @@ EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
         "    if (!c) { left[i] = right[i] = 0; continue; }" +
         "    left[i] = c[this.at]; right[i] = c[this.at + 1]; this.at += 2; this.queued -= 1;" +
         "    if (this.at >= c.length) { this.chunks.shift(); this.at = 0; } }" +
-        "  this.ask(); return true; } }" + "registerProcessor('dogrun-mixer', DogrunMixer);";
+        "  this.ask(); return true; } }" +
+        "registerProcessor('dogrun-mixer', DogrunMixer);";
     function startScriptProcessor() {
         try {
             audio.processor = audio.context.createScriptProcessor(frames, 0, 2);
@@ -65,16 +67,12 @@ EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
         audio.path = "script processor";
     }
     function startWorklet() {
-        var url = URL.createObjectURL(new Blob([worklet], {
-            type:
-                "application/javascript"
-        }));
+        var url = URL.createObjectURL(new Blob([worklet], {type: "application/javascript"}));
         return audio.context.audioWorklet.addModule(url).then(function() {
             URL.revokeObjectURL(url);
             if (!audio.context) return;  // closed meanwhile
-            var node = new AudioWorkletNode(
-                audio.context, "dogrun-mixer",
-                {numberOfInputs : 0, numberOfOutputs : 1, outputChannelCount : [2]});
+            var node = new AudioWorkletNode(audio.context, "dogrun-mixer",
+                {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
             node.port.onmessage = function(e) {
                 var n = Math.min(e.data | 0, frames);
                 var at = _dogrun_audio_pull(output, n) >> 2;
@@ -89,7 +87,7 @@ EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
     function start() {
         if (audio.failed) return;
         if (audio.context) {
-            if (audio.context.state == = "suspended" && !document.hidden) audio.context.resume();
+            if (audio.context.state === "suspended" && !document.hidden) audio.context.resume();
             return;
         }
         var Context = window.AudioContext || window.webkitAudioContext;
@@ -99,45 +97,46 @@ EM_JS(void, dogrun_audio_open, (void* output, int sampleRate, int frames), {
             return;
         }
         try {
-            audio.context = new Context({sampleRate : sampleRate});
+            audio.context = new Context({sampleRate: sampleRate});
         } catch (e) {
             audio.failed = true;
             audio.context = null;
             console.info("audio: no sound: " + e);
             return;
         }
-        if (audio.context.audioWorklet&& typeof AudioWorkletNode == = "function") {
+        if (audio.context.audioWorklet && typeof AudioWorkletNode === "function") {
             startWorklet().catch(function(e) {
-                console.info("audio: the worklet cannot start (" + e +
-                             "); a script processor plays");
+                console.info("audio: the worklet cannot start (" + e + "); a script processor plays");
                 if (audio.context && !audio.processor) startScriptProcessor();
             });
         } else {
             startScriptProcessor();
         }
-        if (audio.context.state == = "suspended") audio.context.resume();
+        if (audio.context.state === "suspended") audio.context.resume();
     }
     audio.start = start;
     audio.onVisibility = function() {
         if (!audio.context) return;
-        if (document.hidden)
-            audio.context.suspend();
-        else
-            audio.context.resume();
+        if (document.hidden) audio.context.suspend(); else audio.context.resume();
     };
-    [ "touchend", "pointerup", "mousedown", "keydown" ].forEach(
-        function(name) { window.addEventListener(name, start, true); });
+    ["touchend", "pointerup", "mousedown", "keydown"].forEach(function(name) {
+        window.addEventListener(name, start, true);
+    });
     document.addEventListener("visibilitychange", audio.onVisibility);
     // A tap while the game was loading counts: browsers that let a page which has had a
     // gesture start sound (the sticky activation) play from now on.
     if (navigator.userActivation && navigator.userActivation.hasBeenActive) start();
 });
+// clang-format on
 
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_audio_close, (), {
     var audio = window.dogrunAudio;
     if (!audio) return;
-    [ "touchend", "pointerup", "mousedown", "keydown" ].forEach(
-        function(name) { window.removeEventListener(name, audio.start, true); });
+    ["touchend", "pointerup", "mousedown", "keydown"].forEach(function(name) {
+        window.removeEventListener(name, audio.start, true);
+    });
     document.removeEventListener("visibilitychange", audio.onVisibility);
     if (audio.processor) {
         audio.processor.onaudioprocess = null;
@@ -151,18 +150,25 @@ EM_JS(void, dogrun_audio_close, (), {
     audio.context = null;
     window.dogrunAudio = null;
 });
+// clang-format on
 
 // 2: a worklet plays, 1: a script processor, 0: nothing yet.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_audio_path, (), {
     var audio = window.dogrunAudio;
     if (!audio) return 0;
-    return audio.path == = "worklet" ? 2 : audio.path ? 1 : 0;
+    return audio.path === "worklet" ? 2 : audio.path ? 1 : 0;
 });
+// clang-format on
 
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_audio_running, (), {
     var audio = window.dogrunAudio;
-    return audio && audio.context && audio.context.state == = "running" ? 1 : 0;
+    return audio && audio.context && audio.context.state === "running" ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 

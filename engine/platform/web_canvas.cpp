@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 // The element's place in the viewport, CSS pixels: left, top, width, height.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_canvas_rect, (const char* selector, double* out), {
     var element = document.querySelector(UTF8ToString(selector));
     if (!element) return 0;
@@ -24,15 +26,19 @@ EM_JS(int, dogrun_canvas_rect, (const char* selector, double* out), {
     HEAPF64[(out >> 3) + 3] = r.height;
     return 1;
 });
+// clang-format on
 
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_vibrate, (int milliseconds), {
     try {
-        if (typeof navigator == = "undefined" || typeof navigator.vibrate != = "function") return 0;
+        if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return 0;
         return navigator.vibrate(milliseconds) ? 1 : 0;
     } catch (e) {
         return 0;
     }
 });
+// clang-format on
 
 WebCanvas* Self(void* user) {
     return static_cast<WebCanvas*>(user);

@@ -10,15 +10,15 @@ namespace engine {
 
 namespace {
 
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(void, dogrun_console_line, (int level, const char* text, int length), {
     var line = UTF8ToString(text, length);
-    if (level == = 2)
-        console.error(line);
-    else if (level == = 1)
-        console.warn(line);
-    else
-        console.log(line);
+    if (level === 2) console.error(line);
+    else if (level === 1) console.warn(line);
+    else console.log(line);
 });
+// clang-format on
 
 int LevelCode(LogLevel level) {
     switch (level) {

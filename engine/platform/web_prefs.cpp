@@ -14,6 +14,8 @@ namespace {
 
 // Every access may throw (storage switched off, a sandboxed frame), so each is caught here.
 
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_storage_available, (), {
     try {
         var s = window.localStorage;
@@ -25,13 +27,20 @@ EM_JS(int, dogrun_storage_available, (), {
         return 0;
     }
 });
+// clang-format on
 
 // 1 when this tab holds the page's claim on the store, or when the page made none.
-EM_JS(int, dogrun_storage_owned, (),
-      { return window.dogrunPage && window.dogrunPage.storeOwned == = false ? 0 : 1; });
+// JavaScript: kept as written.
+// clang-format off
+EM_JS(int, dogrun_storage_owned, (), {
+    return window.dogrunPage && window.dogrunPage.storeOwned === false ? 0 : 1;
+});
+// clang-format on
 
 // The keys that begin with `prefix`, each followed by a NUL, as a malloc'd UTF-8 buffer (its
 // byte length in *length); 0 with *length -1 when the storage cannot be read.
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(char*, dogrun_storage_keys, (const char* prefix, int* length), {
     var text = "";
     var end = String.fromCharCode(0);  // (a written escape would not survive EM_JS)
@@ -40,7 +49,7 @@ EM_JS(char*, dogrun_storage_keys, (const char* prefix, int* length), {
         var start = UTF8ToString(prefix);
         for (var i = 0; i < s.length; ++i) {
             var key = s.key(i);
-            if (key != = null && key.indexOf(start) == = 0) text += key + end;
+            if (key !== null && key.indexOf(start) === 0) text += key + end;
         }
     } catch (e) {
         HEAP32[length >> 2] = -1;
@@ -56,8 +65,11 @@ EM_JS(char*, dogrun_storage_keys, (const char* prefix, int* length), {
     HEAP32[length >> 2] = bytes;
     return buffer;
 });
+// clang-format on
 
 // 0 on success; 1 on failure, with the browser's reason in `reason` (UTF-8, cut to fit).
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_storage_remove, (const char* key, char* reason, int size), {
     try {
         window.localStorage.removeItem(UTF8ToString(key));
@@ -67,9 +79,12 @@ EM_JS(int, dogrun_storage_remove, (const char* key, char* reason, int size), {
         return 1;
     }
 });
+// clang-format on
 
 // The value as a malloc'd UTF-8 buffer (its byte length in *length), or 0 when the key has no
 // value or the storage cannot be read (*length is then -1).
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(char*, dogrun_storage_get, (const char* key, int* length), {
     var value;
     try {
@@ -78,7 +93,7 @@ EM_JS(char*, dogrun_storage_get, (const char* key, int* length), {
         HEAP32[length >> 2] = -1;
         return 0;
     }
-    if (value == = null) {
+    if (value === null) {
         HEAP32[length >> 2] = 0;
         return 0;
     }
@@ -92,8 +107,11 @@ EM_JS(char*, dogrun_storage_get, (const char* key, int* length), {
     HEAP32[length >> 2] = bytes;
     return buffer;
 });
+// clang-format on
 
 // 0 on success; 1 on failure, with the browser's reason in `reason` (UTF-8, cut to fit).
+// JavaScript: kept as written.
+// clang-format off
 EM_JS(int, dogrun_storage_set, (const char* key, const char* value, char* reason, int size), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -103,6 +121,7 @@ EM_JS(int, dogrun_storage_set, (const char* key, const char* value, char* reason
         return 1;
     }
 });
+// clang-format on
 
 Error Unreadable(const std::string& what) {
     return Error{"preference store: localStorage cannot be read (" + what + ")"};

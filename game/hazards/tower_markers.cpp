@@ -1,6 +1,8 @@
 #include "game/hazards/tower_markers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
@@ -82,11 +84,38 @@ void TowerMarkers::LateUpdate() {
     const bool finishing = _eb && _eb->endPlayer && _eb->endPlayer->activeInHierarchy();
     if (!finishing || ended_) return;
     MakeLabels();
+    FitLabels();
     for (const Tag& tag : tags_) {
         if (!tag.point) continue;
         const glm::vec3 at = tag.point->transform().position();
         Place(tag.number, at + numberOffset);
         Place(tag.multiplier, at + multiplierOffset);
+    }
+}
+
+void TowerMarkers::FitLabels() {
+    engine::CameraBrain* camera = engine::CameraBrain::Main(world());
+    if (!camera || tags_.size() < 2) return;
+    // The closest two neighbouring markers on the screen, in logical pixels.
+    float spacing = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 1; i < tags_.size(); ++i) {
+        if (!tags_[i - 1].point || !tags_[i].point) continue;
+        const float a = camera->WorldToScreen(tags_[i - 1].point->transform().position()).y;
+        const float b = camera->WorldToScreen(tags_[i].point->transform().position()).y;
+        spacing = std::min(spacing, std::fabs(b - a));
+    }
+    if (!std::isfinite(spacing)) return;
+    const float size =
+        std::clamp(spacing * kLabelFill, std::min(kSmallestLabel, fontSize), fontSize);
+    for (const Tag& tag : tags_) {
+        for (const auto& object : {tag.number, tag.multiplier}) {
+            auto* label = object ? object->GetComponent<engine::Label>() : nullptr;
+            if (!label || label->fontSize == size) continue;
+            label->fontSize = size;
+            label->outlineWidth = size / 10.0f;
+            if (auto* rect = object->GetComponent<engine::UIRect>())
+                rect->size = {size * 3.0f, size * 1.4f};
+        }
     }
 }
 

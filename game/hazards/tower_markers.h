@@ -19,7 +19,9 @@
 // (offsets in the point's world units). The labels are made then, from the list as it stands, so a
 // level that changes the tower changes them. When the round is won the reached marker lights: its
 // `litPart` child (the step) takes `litMaterial`, and its labels turn `litColor` and grow by
-// `litScale`.
+// `litScale`. The labels take `fontSize`, or less when the markers stand closer on the screen
+// than that (a tall tower's thin steps): kLabelFill of the closest two markers' spacing, never
+// below kSmallestLabel, so no number runs into the next.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +40,11 @@ class EndBehaviours;
 
 class TowerMarkers : public QuorMono {
 public:
+    /// The share of the markers' spacing on the screen a label may take, and the smallest a
+    /// label gets (logical pixels).
+    static constexpr float kLabelFill = 0.9f;
+    static constexpr float kSmallestLabel = 24.0f;
+
     // --- Designer fields ---------------------------------------------------------------
 
     /// The finish: its markers, its end figure and the bones it took.
@@ -89,6 +96,7 @@ private:
         engine::Ref<engine::GameObject> multiplier;
     };
     void MakeLabels();
+    void FitLabels();
     engine::GameObject& MakeLabel(const std::string& name, const std::string& text);
     void Place(const engine::Ref<engine::GameObject>& label, const glm::vec3& world);
 

@@ -392,6 +392,9 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     });
     const lost = await waitForState(page, (s) => s.contextLost, "the game to see the context go");
     assert.equal(lost.lookAways, lookAways + 1, "a lost context counts as looking away (the pause)");
+    // The notice comes with the next animation frame the page gets, which may follow the state.
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("picture")).display === "flex",
+                               null, { timeout: 5000 }).catch(() => {});
     assert.equal(await shown(), "flex", "the page says the picture is gone");
     // The world waits: no frame is stepped (and nothing calls GL) while the context is gone.
     await page.waitForTimeout(300);
@@ -400,6 +403,8 @@ test("the web build plays in a phone's browser", { timeout: 240000 }, async (t) 
     const back = await waitForState(page, (s) => !s.contextLost && s.rebuilds === 1 && s.frame >= lost.frame + 5,
                                     "the game to draw again");
     assert.ok(back.drawCalls > 0, `the rebuilt renderer draws: ${JSON.stringify(back)}`);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("picture")).display === "none",
+                               null, { timeout: 5000 }).catch(() => {});
     assert.equal(await shown(), "none");
     assert.equal(back.errors, 0, back.lastError);
     // Chromium tells the console that the context went, once, for the test's own call; any

@@ -37,6 +37,7 @@
 #include "game/body/dog_parts.h"
 #include "game/hazards/damage_settings.h"
 #include "game/hazards/end_behaviours.h"
+#include "game/hazards/tower_markers.h"
 #include "game/register.h"
 #include "template/managers/level_manager.h"
 #include "template/register.h"
@@ -356,6 +357,21 @@ TEST_P(GameSceneCameraTest, AtTheFinishTheTowerTopClearsTheTopBar) {
     }
     for (engine::Renderer* r : Renderers(figure))
         ExpectOnScreen(Corners(*r), top, "the end figure");
+
+    // The markers' numbers and multipliers stand each beside its own step: no two of a column
+    // run into each other, however close a tall tower's steps stand.
+    const std::vector<engine::Label*> labels =
+        Must("Finish").GetComponent<TowerMarkers>()->Labels();
+    ASSERT_GE(labels.size(), 4u);
+    for (std::size_t column = 0; column < 2; ++column) {
+        for (std::size_t i = column + 2; i < labels.size(); i += 2) {
+            const engine::Label& below = *labels[i - 2];
+            const engine::Label& above = *labels[i];
+            const float gap = above.transform().position().y - below.transform().position().y;
+            EXPECT_GE(gap, 0.8f * std::max(below.fontSize, above.fontSize))
+                << "\"" << below.text << "\" and \"" << above.text << "\" overlap";
+        }
+    }
 }
 
 std::string ScreenName(const ::testing::TestParamInfo<Screen>& screen) {
