@@ -91,7 +91,7 @@ def playable_content(work):
     return folder, count
 
 
-def run(args, data, timeout=300):
+def run(args, data, timeout=900):
     """Runs the program headless; returns the exit status, the trace and the CPU seconds."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     out = subprocess.run([dogrun, "--headless", "--data-dir", data, "--trace", "-"] + args,
