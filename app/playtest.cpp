@@ -365,12 +365,12 @@ PlaytestSettings PlaytestSettingsFor(const Options& options, const std::string& 
 }
 
 int RunPlaytestWorker(const std::string& contentDir, const std::string& contentLabel,
-                      const std::string& spec) {
+                      const std::string& runs) {
     int level = 0, first = 0, last = -1;
-    if (std::sscanf(spec.c_str(), "%d:%d-%d", &level, &first, &last) != 3 || level < 1 ||
+    if (std::sscanf(runs.c_str(), "%d:%d-%d", &level, &first, &last) != 3 || level < 1 ||
         first < 0 || last < first || static_cast<std::size_t>(last) >= Players().size()) {
         std::fprintf(stderr, "dogrun: --playtest-runs expects LEVEL:FIRST-LAST, got \"%s\"\n",
-                     spec.c_str());
+                     runs.c_str());
         return 2;
     }
     engine::Log::SetConsoleEnabled(false);

@@ -44,9 +44,9 @@ PlaytestSettings PlaytestSettingsFor(const Options& options, const std::string& 
 /// Plays the table and prints it; the exit status (1 when a worker failed).
 int RunPlaytest(const PlaytestSettings& settings);
 
-/// The worker: plays the runs of `spec` ("LEVEL:FIRST-LAST", indices into the level's list of
+/// The worker: plays the runs named by `runs` ("LEVEL:FIRST-LAST", indices into the level's list of
 /// players above) and prints one JSON line per run. The exit status.
 int RunPlaytestWorker(const std::string& contentDir, const std::string& contentLabel,
-                      const std::string& spec);
+                      const std::string& runs);
 
 }  // namespace dogrun

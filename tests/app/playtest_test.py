@@ -4,7 +4,7 @@
 The test level: two bones on the right, a ball in the middle lane, the tower. Hands-off runs
 into the ball with no bone and loses; the expert takes both bones and wins at marker 2; the
 table's row says what the level holds and what its Level asset says it introduces. The
-player's store is never touched (the data folder stays empty); a bad worker spec and a level
+player's store is never touched (the data folder stays empty); a worker given runs it cannot read and a level
 past the last are refused.
 
 Usage: playtest_test.py DOGRUN CONTENT
@@ -79,7 +79,7 @@ try:
     bad = subprocess.run([dogrun, "--headless", "--playtest-runs", "1:5-2", "--content", folder],
                          capture_output=True, text=True, timeout=30)
     if bad.returncode != 2 or "LEVEL:FIRST-LAST" not in bad.stderr:
-        failures.append(f"a bad worker spec: exit {bad.returncode}, {bad.stderr.strip()}")
+        failures.append(f"a worker given unreadable runs: exit {bad.returncode}, {bad.stderr.strip()}")
     past = subprocess.run([dogrun, "--headless", "--playtest", "--level", "999", "--content", folder],
                           capture_output=True, text=True, timeout=30)
     if past.returncode != 2 or "there is no level 999" not in past.stderr or past.stdout:
