@@ -16,82 +16,18 @@ import argparse
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from png_files import read_png, write_png  # noqa: E402
 from screenshots import run, store_level  # noqa: E402
 
 
-def read_png(path):
-    """(width, height, rows of RGBA bytes) of an 8-bit RGBA or RGB PNG."""
-    data = open(path, "rb").read()
-    pos, idat, width, height, channels = 8, b"", 0, 0, 4
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunk = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, color = struct.unpack(">IIBB", chunk[:10])
-            if depth != 8 or color not in (2, 6):
-                sys.exit(f"picture_strip: {path}: only 8-bit RGB(A) pictures")
-            channels = 4 if color == 6 else 3
-        elif kind == b"IDAT":
-            idat += chunk
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        c = channels
-        if f == 1:
-            for i in range(c, stride):
-                line[i] = (line[i] + line[i - c]) & 255
-        elif f == 2:
-            for i in range(stride):
-                line[i] = (line[i] + prev[i]) & 255
-        elif f == 3:
-            for i in range(stride):
-                left = line[i - c] if i >= c else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif f == 4:
-            for i in range(stride):
-                a = line[i - c] if i >= c else 0
-                b = prev[i]
-                cc = prev[i - c] if i >= c else 0
-                p = a + b - cc
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - cc)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else cc)
-                line[i] = (line[i] + pred) & 255
-        if channels == 3:
-            rgba = bytearray()
-            for i in range(0, stride, 3):
-                rgba += line[i:i + 3] + b"\xff"
-            rows.append(bytes(rgba))
-        else:
-            rows.append(bytes(line))
-        prev = line
-    return width, height, rows
-
-
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
-
-
 def sheet(paths, columns, out):
-    pictures = [read_png(p) for p in paths]
+    pictures = [read_png(p, channels=4) for p in paths]
     w, h = pictures[0][0], pictures[0][1]
     gap = 8
     cols = min(columns, len(pictures))
@@ -104,7 +40,7 @@ def sheet(paths, columns, out):
         y0 = gap + (k // cols) * (h + gap)
         for y in range(h):
             rows[y0 + y][4 * x0:4 * (x0 + w)] = picture[y]
-    write_png(out, width, height, [bytes(r) for r in rows])
+    write_png(out, width, [bytes(r) for r in rows], channels=4)
 
 
 def main():

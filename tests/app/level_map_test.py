@@ -9,11 +9,12 @@ data folder. Arguments that cannot make a map stop the program before its first 
 Usage: level_map_test.py DOGRUN CONTENT
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from png_files import read_png  # noqa: E402
 
 dogrun, content = sys.argv[1], sys.argv[2]
 failures = []
@@ -23,40 +24,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
         print("FAIL: " + what)
-
-
-def read_png(path):
-    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
-    data = open(path, "rb").read()
-    i, idat = 8, b""
-    while i < len(data):
-        n = struct.unpack(">I", data[i:i + 4])[0]
-        kind, body = data[i + 4:i + 8], data[i + 8:i + 8 + n]
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        i += 12 + n
-    raw, bpp = zlib.decompress(idat), 4 if colour == 6 else 3
-    stride, rows, prev, p = width * bpp, [], bytearray(width * bpp), 0
-    for _ in range(height):
-        kind, line = raw[p], bytearray(raw[p + 1:p + 1 + stride])
-        p += 1 + stride
-        for x in range(stride):
-            a = line[x - bpp] if x >= bpp else 0
-            b, c = prev[x], (prev[x - bpp] if x >= bpp else 0)
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, bpp)])
-        prev = line
-    return width, height, rows
 
 
 work = tempfile.mkdtemp(prefix="dogrun-map-")
@@ -71,6 +38,7 @@ check("error" not in run.stderr.lower(), "a map run reports no error: " + run.st
 check(os.listdir(data_home) == [], "a map keeps nothing in the data folder: %s" % os.listdir(data_home))
 if os.path.exists(picture):
     width, height, rows = read_png(picture)
+    rows = [[tuple(r[i:i + 3]) for i in range(0, len(r), 3)] for r in rows]
     check(width == 240, "20 units across at 12 pixels each, got %d" % width)
     check(height > 1200, "level 1 is well over 100 units long, got a picture %d tall" % height)
 
@@ -96,6 +64,7 @@ if os.path.exists(picture):
         if r.returncode != 0:
             continue
         w, h, small_rows = read_png(small)
+        small_rows = [[tuple(r[i:i + 3]) for i in range(0, len(r), 3)] for r in small_rows]
         check(w == 20 * scale, "--map-scale %d: %d across, got %d" % (scale, 20 * scale, w))
         check(abs(h - height * scale / 12.0) <= 1, "--map-scale %d: %d tall, got %d" % (scale, round(height * scale / 12.0), h))
         if scale == 3:
